@@ -1,0 +1,100 @@
+#include "RegistryStore.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <mutex>
+
+namespace orv::platform {
+namespace {
+
+struct Current {
+    std::mutex mutex;
+    std::shared_ptr<RegistryBackend> backend;
+    QString error;
+    bool tried = false;
+};
+
+Current& current()
+{
+    static Current state;
+    return state;
+}
+
+}  // namespace
+
+QString defaultRegistryFolder()
+{
+    const QString configured = qEnvironmentVariable("ORVINTALE_REGISTRY");
+    if (!configured.isEmpty())
+        return configured;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("orvintale-uninstaller/registry"));
+}
+
+void setRegistry(std::shared_ptr<RegistryBackend> backend)
+{
+    Current& state = current();
+    std::lock_guard lock(state.mutex);
+    state.backend = std::move(backend);
+    state.error.clear();
+    state.tried = state.backend != nullptr;
+}
+
+std::shared_ptr<RegistryBackend> registry()
+{
+    Current& state = current();
+    std::lock_guard lock(state.mutex);
+    if (!state.tried) {
+        state.tried = true;
+        state.backend = openSqliteRegistry(defaultRegistryFolder(), &state.error);
+    }
+    return state.backend;
+}
+
+QString registryError()
+{
+    registry();
+    Current& state = current();
+    std::lock_guard lock(state.mutex);
+    return state.error;
+}
+
+bool useRegistryFolder(const QString& folder, QString* error)
+{
+    QString problem;
+    auto backend = openSqliteRegistry(folder, &problem);
+    if (!backend) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    setRegistry(std::move(backend));
+    return true;
+}
+
+RegistryTransaction::RegistryTransaction() : backend_(registry())
+{
+    if (!backend_) {
+        status_ = ERROR_BADDB;
+        return;
+    }
+    status_ = backend_->beginTransaction();
+    open_ = status_ == ERROR_SUCCESS;
+}
+
+RegistryTransaction::~RegistryTransaction()
+{
+    if (open_)
+        backend_->rollbackTransaction();
+}
+
+LONG RegistryTransaction::commit()
+{
+    if (!open_)
+        return status_ == ERROR_SUCCESS ? ERROR_INVALID_PARAMETER : status_;
+    open_ = false;
+    return backend_->commitTransaction();
+}
+
+}  // namespace orv::platform

@@ -1,0 +1,100 @@
+#pragma once
+// The registry behind the Reg* calls: which store is in use, where it lives,
+// and transactions that group several calls into one change.
+
+#include "RegistryApi.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orv::platform {
+
+// A key inside a backend: which file (hive) it lives in and its row id there.
+// Ids are never reused, so a ref to a deleted key stays recognisably dead.
+struct KeyRef {
+    int hive = -1;
+    std::int64_t id = 0;
+    bool operator==(const KeyRef&) const = default;
+};
+
+struct KeyInfo {
+    DWORD subKeys = 0;
+    DWORD maxSubKeyLen = 0;
+    DWORD values = 0;
+    DWORD maxValueNameLen = 0;
+    DWORD maxValueLen = 0;
+};
+
+// A registry: the predefined roots and the keys and values below them.
+// Every call returns a Windows status code. Paths are backslash-separated
+// levels relative to the given key; names compare case-insensitively.
+class RegistryBackend {
+public:
+    virtual ~RegistryBackend() = default;
+
+    virtual LONG root(HKEY predefined, KeyRef& out) = 0;
+    virtual LONG openPath(KeyRef base, std::string_view path, KeyRef& out) = 0;
+    virtual LONG createPath(KeyRef base, std::string_view path, KeyRef& out, bool& created) = 0;
+    // Deletes the key at path below base: refused with 5 when it has subkeys
+    // unless wholeTree is set. An empty path with wholeTree clears base itself.
+    virtual LONG deletePath(KeyRef base, std::string_view path, bool wholeTree) = 0;
+    virtual LONG checkAlive(KeyRef key) = 0;
+
+    virtual LONG subKeyAt(KeyRef key, DWORD index, std::string& name) = 0;
+    virtual LONG info(KeyRef key, KeyInfo& info) = 0;
+
+    virtual LONG getValue(KeyRef key, std::string_view name, DWORD& type, std::string& data) = 0;
+    virtual LONG valueAt(KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) = 0;
+    virtual LONG setValue(KeyRef key, std::string_view name, DWORD type, std::string_view data) = 0;
+    virtual LONG deleteValue(KeyRef key, std::string_view name) = 0;
+
+    // Groups the following calls into one change of every file of the store.
+    virtual LONG beginTransaction() = 0;
+    virtual LONG commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+};
+
+// The SQLite store: a machine file (every root but HKEY_CURRENT_USER) and a
+// user file (HKEY_CURRENT_USER) in one folder, created on first use.
+// Returns null and sets *error (naming the file and the problem) when a
+// file cannot be opened or is not a store of this program.
+std::shared_ptr<RegistryBackend> openSqliteRegistry(const QString& folder, QString* error);
+
+inline constexpr const char* kMachineStoreFile = "machine.db";
+inline constexpr const char* kUserStoreFile = "user.db";
+
+// $ORVINTALE_REGISTRY, else $XDG_DATA_HOME/orvintale-uninstaller/registry.
+QString defaultRegistryFolder();
+
+// The registry that the Reg* calls use. Until one is set, the first call
+// opens the store in defaultRegistryFolder(); when that fails every call
+// returns ERROR_BADDB and registryError() says why.
+void setRegistry(std::shared_ptr<RegistryBackend> backend);
+std::shared_ptr<RegistryBackend> registry();
+QString registryError();
+// Opens the store in folder and makes it current; false with *error on failure.
+bool useRegistryFolder(const QString& folder, QString* error = nullptr);
+
+// Scoped transaction over the current registry: every Reg* call until
+// commit() is one change; leaving the scope without commit() undoes them.
+class RegistryTransaction {
+public:
+    RegistryTransaction();
+    ~RegistryTransaction();
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+    LONG status() const { return status_; }  // of the begin
+    LONG commit();
+
+private:
+    std::shared_ptr<RegistryBackend> backend_;
+    LONG status_ = ERROR_SUCCESS;
+    bool open_ = false;
+};
+
+}  // namespace orv::platform

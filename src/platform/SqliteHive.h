@@ -1,0 +1,88 @@
+#pragma once
+// One registry file: a tree of keys with their values in an SQLite database,
+// with read caches that stay valid until this or another process changes it.
+
+#include "RegistryApi.h"
+#include "RegistryStore.h"
+#include "Sqlite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace orv::platform {
+
+class SqliteHive {
+public:
+    using Levels = std::vector<std::string_view>;
+
+    // Opens (creating when missing) the file at path with the given root
+    // keys. Returns null with *error naming the file and the problem.
+    static std::unique_ptr<SqliteHive> open(const QString& path, const std::vector<std::string>& rootNames,
+                                            QString* error);
+
+    bool writable() const { return writable_; }
+    std::int64_t rootId(std::string_view rootName) const;
+
+    LONG openPath(std::int64_t base, const Levels& levels, std::int64_t& out);
+    LONG createPath(std::int64_t base, const Levels& levels, std::int64_t& out, bool& created);
+    LONG deletePath(std::int64_t base, const Levels& levels, bool wholeTree);
+    LONG checkAlive(std::int64_t key);
+
+    LONG subKeyAt(std::int64_t key, DWORD index, std::string& name);
+    LONG info(std::int64_t key, KeyInfo& info);
+
+    LONG getValue(std::int64_t key, std::string_view name, DWORD& type, std::string& data);
+    LONG valueAt(std::int64_t key, DWORD index, std::string& name, DWORD& type, std::string& data);
+    LONG setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data);
+    LONG deleteValue(std::int64_t key, std::string_view name);
+
+    LONG begin();
+    LONG commit();
+    void rollback();
+
+private:
+    struct Value {
+        std::string name;
+        std::string fold;
+        DWORD type = 0;
+        std::string data;
+    };
+    class WriteScope;
+
+    SqliteHive() = default;
+    bool prepareStatements();
+    void refresh();
+    void clearCaches();
+    LONG findChild(std::int64_t parent, const std::string& fold, std::int64_t& out);
+    LONG lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey);
+    const std::vector<std::string>* children(std::int64_t key, LONG& status);
+    const std::vector<Value>* values(std::int64_t key, LONG& status);
+    LONG hasChildren(std::int64_t key, bool& result);
+    bool isRoot(std::int64_t key) const;
+    LONG fail(int sqliteCode);
+
+    sqlite::Database db_;
+    QString path_;
+    bool writable_ = false;
+    bool inTransaction_ = false;
+    std::int64_t dataVersion_ = -1;
+    std::vector<std::pair<std::string, std::int64_t>> roots_;  // folded name, id
+
+    sqlite::Statement dataVersionStmt_, findChildStmt_, insertKeyStmt_, aliveStmt_, childrenStmt_,
+        anyChildStmt_, valuesStmt_, upsertValueStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
+        deleteTreeValuesStmt_, deleteTreeKeysStmt_, beginStmt_, commitStmt_, rollbackStmt_;
+
+    std::unordered_map<std::string, std::int64_t> pathCache_;
+    std::unordered_map<std::int64_t, std::vector<std::string>> childrenCache_;
+    std::unordered_map<std::int64_t, std::vector<Value>> valuesCache_;
+    std::unordered_set<std::int64_t> aliveCache_;
+};
+
+}  // namespace orv::platform

@@ -1,0 +1,69 @@
+#include "ModRegistry.h"
+
+#include "RegistryText.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+namespace ModRegistry {
+namespace {
+
+// Longest key name the registry allows (255 UTF-16 units), in UTF-8 bytes
+// with the terminating NUL.
+constexpr DWORD kKeyNameBuffer = REG_MAX_KEY_NAME * 3 + 1;
+
+}  // namespace
+
+QString ReadRegValue(HKEY root, const QString& subKey, const QString& valueName)
+{
+    const QByteArray path = subKey.toUtf8();
+    const QByteArray name = valueName.toUtf8();
+    HKEY key = 0;
+    RegOpenKeyA(root, path.constData(), &key);  // a failure shows in the reads below
+    DWORD type = 0;
+    DWORD size = 0;
+    RegQueryValueExA(key, name.constData(), nullptr, &type, nullptr, &size);
+    QByteArray buffer(static_cast<qsizetype>(size), ' ');
+    const LONG status = RegQueryValueExA(key, name.constData(), nullptr, &type,
+                                         reinterpret_cast<BYTE*>(buffer.data()), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return QString();
+    const qsizetype nul = buffer.indexOf('\0');
+    const qsizetype length = nul < 0 ? buffer.size() : nul;
+    return orv::registry::textFromRegistryBytes(buffer.constData(), length);
+}
+
+void WriteRegString(HKEY root, const QString& subKey, const QString& valueName, const QString& text)
+{
+    HKEY key = 0;
+    RegCreateKeyA(root, subKey.toUtf8().constData(), &key);
+    const QByteArray data = orv::registry::registryStringBytes(text);
+    RegSetValueExA(key, valueName.toUtf8().constData(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
+                   static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+}
+
+void DeleteRegKey(HKEY root, const QString& subKey) { RegDeleteKeyA(root, subKey.toUtf8().constData()); }
+
+void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names)
+{
+    HKEY key = 0;
+    if (RegOpenKeyA(root, subKey.toUtf8().constData(), &key) != ERROR_SUCCESS)
+        return;
+    // The buffer holds the longest name the registry allows, so no entry is
+    // ever cut off or ends the enumeration early.
+    char buffer[kKeyNameBuffer];
+    for (DWORD index = 0;; ++index) {
+        std::memset(buffer, 0, sizeof buffer);
+        DWORD length = kKeyNameBuffer;
+        DWORD classLength = 0;
+        if (RegEnumKeyExA(key, index, buffer, &length, nullptr, nullptr, &classLength, nullptr) != ERROR_SUCCESS)
+            break;
+        names.append(orv::registry::textFromRegistryBytes(buffer, static_cast<qsizetype>(std::strlen(buffer))));
+    }
+    RegCloseKey(key);
+}
+
+}  // namespace ModRegistry

@@ -1,0 +1,25 @@
+#pragma once
+// Handle-based registry helpers used by the catalogue and the entry
+// operations. None of them reports a failure: reads give an empty text.
+
+#include "RegistryApi.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ModRegistry {
+
+// The value's data as text up to its first NUL (every type is read the same
+// way); a null QString when the value, or its key, cannot be read.
+QString ReadRegValue(HKEY root, const QString& subKey, const QString& valueName);
+
+// Writes a REG_SZ with its terminating NUL, creating the key and its parents.
+void WriteRegString(HKEY root, const QString& subKey, const QString& valueName, const QString& text);
+
+// Deletes a key that has no subkeys; a key with subkeys stays.
+void DeleteRegKey(HKEY root, const QString& subKey);
+
+// Appends the name of every subkey, in the registry's order, to names.
+void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names);
+
+}  // namespace ModRegistry

@@ -1,0 +1,310 @@
+// The registry calls against the store: names, ordering, buffer rules,
+// status codes and limits as callers of the Windows API rely on them.
+#include "RegistryApi.h"
+#include "TempRegistry.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+HKEY create(HKEY root, const char* path)
+{
+    HKEY key = 0;
+    const LONG status = RegCreateKeyA(root, path, &key);
+    return status == ERROR_SUCCESS ? key : 0;
+}
+
+LONG setBytes(HKEY key, const char* name, DWORD type, const std::string& bytes)
+{
+    return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                          static_cast<DWORD>(bytes.size()));
+}
+
+std::vector<std::string> subKeys(HKEY key)
+{
+    std::vector<std::string> names;
+    char buffer[800];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof buffer;
+        if (RegEnumKeyExA(key, i, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(buffer, length);
+    }
+    return names;
+}
+
+std::vector<std::string> valueNames(HKEY key)
+{
+    std::vector<std::string> names;
+    char buffer[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof buffer;
+        if (RegEnumValueA(key, i, buffer, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(buffer, length);
+    }
+    return names;
+}
+
+}  // namespace
+
+class RegistryApiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        registry_ = std::make_unique<orv::test::TempRegistry>();
+        QVERIFY(registry_->ok());
+    }
+    void cleanup() { registry_.reset(); }
+
+    void namesCompareWithoutCaseAndKeepTheirCase()
+    {
+        const HKEY base = create(HKEY_LOCAL_MACHINE, "Software\\Names");
+        QVERIFY(base);
+        HKEY b = 0;
+        DWORD disposition = 0;
+        QCOMPARE(RegCreateKeyExA(base, "b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &b, &disposition), ERROR_SUCCESS);
+        QCOMPARE(disposition, REG_CREATED_NEW_KEY);
+        HKEY upperB = 0;
+        QCOMPARE(RegCreateKeyExA(base, "B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &upperB, &disposition), ERROR_SUCCESS);
+        QCOMPARE(disposition, REG_OPENED_EXISTING_KEY);
+        QVERIFY(create(base, "c"));
+        HKEY c = 0;
+        QCOMPARE(RegOpenKeyExA(base, "C", 0, KEY_READ, &c), ERROR_SUCCESS);
+        QVERIFY(create(base, "\xC3\x84rger"));  // "Ärger"
+        HKEY umlaut = 0;
+        QCOMPARE(RegOpenKeyExA(base, "\xC3\xA4RGER", 0, KEY_READ, &umlaut), ERROR_SUCCESS);  // "äRGER"
+        QVERIFY(create(base, "Stra\xC3\x9F" "e"));  // sharp s is not folded to "SS"
+        HKEY strasse = 0;
+        QCOMPARE(RegOpenKeyExA(base, "STRASSE", 0, KEY_READ, &strasse), ERROR_FILE_NOT_FOUND);
+
+        const std::vector<std::string> expected{"b", "c", "Stra\xC3\x9F" "e", "\xC3\x84rger"};
+        QCOMPARE(subKeys(base), expected);
+
+        QCOMPARE(setBytes(b, "Value", REG_SZ, std::string("one", 4)), ERROR_SUCCESS);
+        QCOMPARE(setBytes(upperB, "VALUE", REG_SZ, std::string("two", 4)), ERROR_SUCCESS);
+        QCOMPARE(valueNames(b), std::vector<std::string>{"Value"});
+        char data[8] = {};
+        DWORD size = sizeof data;
+        QCOMPARE(RegQueryValueExA(b, "vAlUe", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
+        QCOMPARE(std::string(data), std::string("two"));
+        for (HKEY key : {base, b, upperB, c, umlaut})
+            QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
+    }
+
+    void subkeysEnumerateInUpperCasedOrder()
+    {
+        const HKEY base = create(HKEY_LOCAL_MACHINE, "Order");
+        for (const char* name : {"_x", "b", "Z", "a", "B2", "10", "9"})
+            QVERIFY(create(base, name));
+        const std::vector<std::string> expected{"10", "9", "a", "b", "B2", "Z", "_x"};
+        QCOMPARE(subKeys(base), expected);
+    }
+
+    void valuesKeepCreationOrderAndPlaceWhenRewritten()
+    {
+        const HKEY key = create(HKEY_CURRENT_USER, "Values");
+        for (const char* name : {"zeta", "Alpha", "", "mid"})
+            QCOMPARE(setBytes(key, name, REG_SZ, std::string("x", 2)), ERROR_SUCCESS);
+        QCOMPARE(setBytes(key, "ALPHA", REG_DWORD, std::string("\x01\0\0\0", 4)), ERROR_SUCCESS);
+        const std::vector<std::string> expected{"zeta", "Alpha", "", "mid"};
+        QCOMPARE(valueNames(key), expected);
+        DWORD type = 0;
+        QCOMPARE(RegQueryValueExA(key, "alpha", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+        QCOMPARE(type, REG_DWORD);
+        QCOMPARE(RegDeleteValueA(key, "zeta"), ERROR_SUCCESS);
+        QCOMPARE(setBytes(key, "zeta", REG_SZ, "y"), ERROR_SUCCESS);
+        QCOMPARE(valueNames(key).back(), std::string("zeta"));
+    }
+
+    void queryFollowsTheBufferRules_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<uint>("type");
+        QTest::addColumn<uint>("bufferSize");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<uint>("reportedSize");
+        QTest::addColumn<QByteArray>("buffer");  // the buffer afterwards, filled with 0xEE at first
+
+        const QByteArray fill4(4, '\xEE');
+        QTest::newRow("string with NUL") << QByteArray("abc", 4) << uint(REG_SZ) << 10u << 0 << 4u
+                                         << QByteArray("abc\0", 4) + QByteArray(6, '\xEE');
+        QTest::newRow("string without NUL, room for one") << QByteArray("abc") << uint(REG_SZ) << 10u << 0 << 3u
+                                                          << QByteArray("abc\0", 4) + QByteArray(6, '\xEE');
+        QTest::newRow("string without NUL, exact buffer") << QByteArray("abc") << uint(REG_SZ) << 3u << 0 << 3u
+                                                          << QByteArray("abc");
+        QTest::newRow("empty data") << QByteArray() << uint(REG_SZ) << 4u << 0 << 0u << QByteArray("\0", 1) + QByteArray(3, '\xEE');
+        QTest::newRow("string too long") << QByteArray("abc", 4) << uint(REG_SZ) << 3u << int(ERROR_MORE_DATA) << 4u
+                                         << QByteArray(3, '\xEE');
+        QTest::newRow("dword into 2 bytes") << QByteArray("\x01\x02\x03\x04", 4) << uint(REG_DWORD) << 2u
+                                            << int(ERROR_MORE_DATA) << 4u << QByteArray(2, '\xEE');
+        QTest::newRow("two-byte dword") << QByteArray("\x07\x00", 2) << uint(REG_DWORD) << 4u << 0 << 2u
+                                        << QByteArray("\x07\x00", 2) + QByteArray(2, '\xEE');
+        QTest::newRow("binary is not terminated") << QByteArray("\x00\xFF", 2) << uint(REG_BINARY) << 4u << 0 << 2u
+                                                  << QByteArray("\x00\xFF", 2) + QByteArray(2, '\xEE');
+        QTest::newRow("unknown type kept") << QByteArray("\x10\x20\x30", 3) << 0x7FFF0001u << 3u << 0 << 3u
+                                           << QByteArray("\x10\x20\x30", 3);
+    }
+    void queryFollowsTheBufferRules()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(uint, type);
+        QFETCH(uint, bufferSize);
+        QFETCH(int, status);
+        QFETCH(uint, reportedSize);
+        QFETCH(QByteArray, buffer);
+
+        const HKEY key = create(HKEY_LOCAL_MACHINE, "Query");
+        QCOMPARE(RegSetValueExA(key, "v", 0, type, reinterpret_cast<const BYTE*>(stored.constData()),
+                                static_cast<DWORD>(stored.size())),
+                 ERROR_SUCCESS);
+        DWORD sizeOnly = 12345, typeOnly = 0;
+        QCOMPARE(RegQueryValueExA(key, "v", nullptr, &typeOnly, nullptr, &sizeOnly), ERROR_SUCCESS);
+        QCOMPARE(sizeOnly, DWORD(stored.size()));
+        QCOMPARE(typeOnly, DWORD(type));
+
+        QByteArray data(static_cast<qsizetype>(bufferSize), '\xEE');
+        DWORD size = bufferSize;
+        QCOMPARE(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size), status);
+        QCOMPARE(size, DWORD(reportedSize));
+        QCOMPARE(data, buffer);
+        RegCloseKey(key);
+    }
+
+    void enumerationStatuses()
+    {
+        const HKEY base = create(HKEY_LOCAL_MACHINE, "Enum");
+        QVERIFY(create(base, "abcdef"));
+        char name[4];
+        DWORD length = sizeof name;
+        QCOMPARE(RegEnumKeyExA(base, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+        char big[16];
+        length = sizeof big;
+        QCOMPARE(RegEnumKeyExA(base, 0, big, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        QCOMPARE(length, DWORD(6));
+        length = sizeof big;
+        QCOMPARE(RegEnumKeyExA(base, 1, big, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+        QCOMPARE(RegEnumKeyA(base, 0, big, 6), ERROR_MORE_DATA);
+        QCOMPARE(RegEnumKeyA(base, 0, big, 7), ERROR_SUCCESS);
+        DWORD valueLength = sizeof big;
+        QCOMPARE(RegEnumValueA(base, 0, big, &valueLength, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    }
+
+    void deletionStatuses()
+    {
+        const HKEY parent = create(HKEY_LOCAL_MACHINE, "Del\\Parent\\Child");
+        QVERIFY(parent);
+        QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Del\\Parent"), ERROR_ACCESS_DENIED);
+        HKEY still = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Del\\Parent\\Child", 0, KEY_ALL_ACCESS, &still), ERROR_SUCCESS);
+        QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Del\\Missing"), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegDeleteValueA(parent, "nothing"), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Del\\Parent\\Child"), ERROR_SUCCESS);
+
+        // A handle to a deleted key is dead for every later use.
+        DWORD size = 0;
+        QCOMPARE(RegQueryValueExA(still, "x", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+        QCOMPARE(setBytes(still, "x", REG_SZ, "y"), ERROR_KEY_DELETED);
+        HKEY child = 0;
+        QCOMPARE(RegCreateKeyA(still, "again", &child), ERROR_KEY_DELETED);
+        QCOMPARE(RegCloseKey(still), ERROR_SUCCESS);
+        QCOMPARE(RegCloseKey(still), ERROR_INVALID_HANDLE);
+
+        QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, ""), ERROR_ACCESS_DENIED);  // a root stays
+        QVERIFY(create(HKEY_LOCAL_MACHINE, "Tree\\a\\b\\c"));
+        QCOMPARE(RegDeleteTreeA(HKEY_LOCAL_MACHINE, "tree"), ERROR_SUCCESS);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Tree", 0, KEY_READ, &still), ERROR_FILE_NOT_FOUND);
+    }
+
+    void limitsAndMalformedPaths_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("createStatus");
+        QTest::newRow("255 characters") << QByteArray(255, 'k') << 0;
+        QTest::newRow("256 characters") << QByteArray(256, 'k') << int(ERROR_INVALID_PARAMETER);
+        QTest::newRow("255 two-byte characters") << QByteArray("\xC3\xA9").repeated(255) << 0;
+        QTest::newRow("empty level") << QByteArray("a\\\\b") << int(ERROR_INVALID_PARAMETER);
+        QTest::newRow("leading backslash") << QByteArray("\\a") << int(ERROR_INVALID_PARAMETER);
+        QTest::newRow("one trailing backslash") << QByteArray("a\\b\\") << 0;
+    }
+    void limitsAndMalformedPaths()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, createStatus);
+        HKEY key = 0;
+        QCOMPARE(RegCreateKeyA(HKEY_LOCAL_MACHINE, path.constData(), &key), createStatus);
+        if (createStatus == 0)
+            QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
+        else
+            QCOMPARE(subKeys(HKEY_LOCAL_MACHINE), std::vector<std::string>{});
+    }
+
+    void valueNameLimit()
+    {
+        const HKEY key = create(HKEY_CURRENT_USER, "Long");
+        QCOMPARE(setBytes(key, std::string(16383, 'v').c_str(), REG_SZ, "x"), ERROR_SUCCESS);
+        QCOMPARE(setBytes(key, std::string(16384, 'v').c_str(), REG_SZ, "x"), ERROR_INVALID_PARAMETER);
+    }
+
+    void accessRightsOfTheHandle()
+    {
+        QVERIFY(create(HKEY_LOCAL_MACHINE, "Rights"));
+        HKEY readOnly = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Rights", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+        QCOMPARE(setBytes(readOnly, "v", REG_SZ, "x"), ERROR_ACCESS_DENIED);
+        HKEY writeOnly = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Rights", 0, KEY_WRITE, &writeOnly), ERROR_SUCCESS);
+        QCOMPARE(setBytes(writeOnly, "v", REG_SZ, "x"), ERROR_SUCCESS);
+        DWORD size = 0;
+        QCOMPARE(RegQueryValueExA(writeOnly, "v", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+        QCOMPARE(RegQueryValueExA(readOnly, "v", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+        QCOMPARE(RegQueryValueExA(0x1234, "v", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    }
+
+    void userRootLivesApartFromMachineRoots()
+    {
+        QVERIFY(create(HKEY_CURRENT_USER, "Only\\User"));
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Only", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegOpenKeyExA(HKEY_USERS, "Only", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+        QVERIFY(QFileInfo::exists(registry_->folder() + "/user.db"));
+        QVERIFY(QFileInfo::exists(registry_->folder() + "/machine.db"));
+        DWORD subKeyCount = 0, maxLen = 0;
+        QCOMPARE(RegQueryInfoKeyA(HKEY_CURRENT_USER, nullptr, nullptr, nullptr, &subKeyCount, &maxLen, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr),
+                 ERROR_SUCCESS);
+        QCOMPARE(subKeyCount, DWORD(1));
+        QCOMPARE(maxLen, DWORD(4));
+    }
+
+    void transactionIsAllOrNothing()
+    {
+        {
+            orv::platform::RegistryTransaction transaction;
+            QCOMPARE(transaction.status(), ERROR_SUCCESS);
+            QVERIFY(create(HKEY_LOCAL_MACHINE, "Undone\\Deep"));
+            QVERIFY(create(HKEY_CURRENT_USER, "UndoneToo"));
+        }  // no commit
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Undone", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegOpenKeyExA(HKEY_CURRENT_USER, "UndoneToo", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+        {
+            orv::platform::RegistryTransaction transaction;
+            QVERIFY(create(HKEY_LOCAL_MACHINE, "Kept"));
+            QCOMPARE(transaction.commit(), ERROR_SUCCESS);
+        }
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
+    }
+
+private:
+    std::unique_ptr<orv::test::TempRegistry> registry_;
+};
+
+QTEST_GUILESS_MAIN(RegistryApiTest)
+#include "tst_registry_api.moc"
