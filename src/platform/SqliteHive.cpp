@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace orv::platform {
 namespace {
@@ -19,6 +23,10 @@ constexpr std::int64_t kApplicationId = 0x4F525652;
 constexpr std::int64_t kSchemaVersion = 1;
 // Beyond this many cached keys the caches start afresh.
 constexpr std::size_t kCacheLimit = 200000;
+// Values of this many sibling keys are read together while a key's subkeys
+// are walked one after another, as a list fill does.
+constexpr int kValuesBlock = 64;
+constexpr std::size_t kShmHeaderSize = 48;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE keys(
@@ -238,17 +246,23 @@ std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vec
         }
         hive->roots_.emplace_back(std::move(fold), id);
     }
+    if (hive->writable_)
+        hive->watchSharedMemory();
     return hive;
 }
 
 bool SqliteHive::prepareStatements()
 {
+    std::string valuesBlockSql = "SELECT key, name, fold, type, data FROM vals WHERE key IN (?1";
+    for (int i = 2; i <= kValuesBlock; ++i)
+        valuesBlockSql += ", ?" + std::to_string(i);
+    valuesBlockSql += ") ORDER BY key, seq";
     const std::pair<sqlite::Statement*, const char*> statements[] = {
         {&dataVersionStmt_, "PRAGMA data_version"},
         {&findChildStmt_, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2"},
         {&insertKeyStmt_, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)"},
         {&aliveStmt_, "SELECT 1 FROM keys WHERE id = ?1"},
-        {&childrenStmt_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold"},
+        {&childrenStmt_, "SELECT id, name, fold FROM keys WHERE parent = ?1 ORDER BY fold"},
         {&anyChildStmt_, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"},
         {&valuesStmt_, "SELECT name, fold, type, data FROM vals WHERE key = ?1 ORDER BY seq"},
         {&upsertValueStmt_,
@@ -264,6 +278,7 @@ bool SqliteHive::prepareStatements()
         {&deleteTreeKeysStmt_,
          "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id)"
          " DELETE FROM keys WHERE id IN (SELECT id FROM tree) AND id <> ?2"},
+        {&valuesBlockStmt_, valuesBlockSql.c_str()},
         {&beginStmt_, "BEGIN IMMEDIATE"},
         {&commitStmt_, "COMMIT"},
         {&rollbackStmt_, "ROLLBACK"},
@@ -273,6 +288,26 @@ bool SqliteHive::prepareStatements()
             return false;
     }
     return true;
+}
+
+SqliteHive::~SqliteHive()
+{
+    if (shmHeader_)
+        ::munmap(const_cast<unsigned char*>(shmHeader_), kShmHeaderSize);
+    if (shmFd_ >= 0)
+        ::close(shmFd_);
+}
+
+void SqliteHive::watchSharedMemory()
+{
+    const QByteArray shm = QFile::encodeName(path_ + QStringLiteral("-shm"));
+    shmFd_ = ::open(shm.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (shmFd_ < 0 || ::fstat(shmFd_, &st) != 0 || st.st_size < static_cast<off_t>(kShmHeaderSize))
+        return;  // without it every call asks the file itself
+    void* mapped = ::mmap(nullptr, kShmHeaderSize, PROT_READ, MAP_SHARED, shmFd_, 0);
+    if (mapped != MAP_FAILED)
+        shmHeader_ = static_cast<const unsigned char*>(mapped);
 }
 
 LONG SqliteHive::fail(int sqliteCode)
@@ -292,7 +327,9 @@ LONG SqliteHive::fail(int sqliteCode)
 void SqliteHive::clearCaches()
 {
     pathCache_.clear();
+    childIdCache_.clear();
     childrenCache_.clear();
+    siblings_.clear();
     valuesCache_.clear();
     aliveCache_.clear();
 }
@@ -302,6 +339,14 @@ void SqliteHive::refresh()
 {
     if (inTransaction_)
         return;
+    if (shmHeader_) {
+        unsigned char header[kShmHeaderSize];
+        std::memcpy(header, shmHeader_, kShmHeaderSize);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (dataVersion_ >= 0 && std::memcmp(header, lastHeader_, kShmHeaderSize) == 0)
+            return;
+        std::memcpy(lastHeader_, header, kShmHeaderSize);
+    }
     std::int64_t version = dataVersion_;
     if (dataVersionStmt_.step() == SQLITE_ROW)
         version = dataVersionStmt_.columnInt(0);
@@ -310,7 +355,7 @@ void SqliteHive::refresh()
         clearCaches();
         dataVersion_ = version;
     }
-    if (pathCache_.size() + valuesCache_.size() + childrenCache_.size() > kCacheLimit)
+    if (pathCache_.size() + childIdCache_.size() + valuesCache_.size() > kCacheLimit)
         clearCaches();
 }
 
@@ -373,8 +418,14 @@ LONG SqliteHive::lookup(std::int64_t base, const Levels& levels, std::int64_t& o
     while (pos != std::string::npos) {
         const std::size_t next = cacheKey.find('\\', pos + 1);
         const std::string fold = cacheKey.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
-        if (const LONG status = findChild(current, fold, current); status != ERROR_SUCCESS)
-            return status;
+        std::string childKey = std::to_string(current) + '\\' + fold;
+        if (const auto it = childIdCache_.find(childKey); it != childIdCache_.end()) {
+            current = it->second;
+        } else {
+            if (const LONG status = findChild(current, fold, current); status != ERROR_SUCCESS)
+                return status;
+            childIdCache_.emplace(std::move(childKey), current);
+        }
         pos = next;
     }
     pathCache_.emplace(cacheKey, current);
@@ -410,6 +461,7 @@ LONG SqliteHive::createPath(std::int64_t base, const Levels& levels, std::int64_
         return status;
     std::int64_t current = base;
     std::vector<std::int64_t> touched;
+    std::vector<std::pair<std::string, std::int64_t>> createdKeys;
     for (std::string_view level : levels) {
         const std::string fold = foldName(level);
         std::int64_t child = 0;
@@ -424,6 +476,7 @@ LONG SqliteHive::createPath(std::int64_t base, const Levels& levels, std::int64_
                 return fail(rc);
             child = sqlite3_last_insert_rowid(db_.handle());
             touched.push_back(current);
+            createdKeys.emplace_back(std::to_string(current) + '\\' + fold, child);
             created = true;
         } else if (status != ERROR_SUCCESS) {
             return status;
@@ -434,6 +487,10 @@ LONG SqliteHive::createPath(std::int64_t base, const Levels& levels, std::int64_
         return status;
     for (std::int64_t parent : touched)
         childrenCache_.erase(parent);
+    for (auto& [childKey, id] : createdKeys) {
+        childIdCache_[std::move(childKey)] = id;
+        aliveCache_.insert(id);
+    }
     pathCache_[cacheKey] = current;
     out = current;
     return ERROR_SUCCESS;
@@ -505,24 +562,77 @@ LONG SqliteHive::deletePath(std::int64_t base, const Levels& levels, bool wholeT
     return ERROR_SUCCESS;
 }
 
-const std::vector<std::string>* SqliteHive::children(std::int64_t key, LONG& status)
+const std::vector<SqliteHive::Child>* SqliteHive::children(std::int64_t key, LONG& status)
 {
     status = checkAlive(key);
     if (status != ERROR_SUCCESS)
         return nullptr;
     if (const auto it = childrenCache_.find(key); it != childrenCache_.end())
         return &it->second;
-    std::vector<std::string> names;
+    std::vector<Child> list;
     sqlite::ResetOnExit resetter(childrenStmt_);
     childrenStmt_.bind(1, key);
     int rc;
-    while ((rc = childrenStmt_.step()) == SQLITE_ROW)
-        names.push_back(childrenStmt_.columnText(0));
+    const std::string prefix = std::to_string(key) + '\\';
+    while ((rc = childrenStmt_.step()) == SQLITE_ROW) {
+        const std::int64_t id = childrenStmt_.columnInt(0);
+        siblings_[id] = Sibling{key, list.size()};
+        childIdCache_[prefix + childrenStmt_.columnText(2)] = id;
+        aliveCache_.insert(id);
+        list.push_back(Child{childrenStmt_.columnText(1), id});
+    }
     if (rc != SQLITE_DONE) {
         status = fail(rc);
         return nullptr;
     }
-    return &childrenCache_.emplace(key, std::move(names)).first->second;
+    return &childrenCache_.emplace(key, std::move(list)).first->second;
+}
+
+// Reads the values of key, and of the siblings that follow it in the
+// enumeration when its parent's subkeys are being walked.
+LONG SqliteHive::loadValues(std::int64_t key)
+{
+    std::vector<std::int64_t> keys{key};
+    if (const auto sibling = siblings_.find(key); sibling != siblings_.end()) {
+        const auto parent = childrenCache_.find(sibling->second.parent);
+        if (parent != childrenCache_.end()) {
+            const std::vector<Child>& list = parent->second;
+            for (std::size_t i = sibling->second.index + 1; i < list.size() && keys.size() < kValuesBlock; ++i) {
+                if (!valuesCache_.count(list[i].id))
+                    keys.push_back(list[i].id);
+            }
+        }
+    }
+    std::unordered_map<std::int64_t, std::vector<Value>> loaded;
+    if (keys.size() == 1) {
+        sqlite::ResetOnExit resetter(valuesStmt_);
+        valuesStmt_.bind(1, key);
+        int rc;
+        auto& list = loaded[key];
+        while ((rc = valuesStmt_.step()) == SQLITE_ROW) {
+            list.push_back(Value{valuesStmt_.columnText(0), valuesStmt_.columnText(1),
+                                 static_cast<DWORD>(valuesStmt_.columnInt(2)), valuesStmt_.columnBlob(3)});
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+    } else {
+        sqlite::ResetOnExit resetter(valuesBlockStmt_);
+        for (int i = 0; i < kValuesBlock; ++i)
+            valuesBlockStmt_.bind(i + 1, i < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(i)] : -1);
+        for (std::int64_t id : keys)
+            loaded[id];
+        int rc;
+        while ((rc = valuesBlockStmt_.step()) == SQLITE_ROW) {
+            loaded[valuesBlockStmt_.columnInt(0)].push_back(
+                Value{valuesBlockStmt_.columnText(1), valuesBlockStmt_.columnText(2),
+                      static_cast<DWORD>(valuesBlockStmt_.columnInt(3)), valuesBlockStmt_.columnBlob(4)});
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+    }
+    for (auto& [id, list] : loaded)
+        valuesCache_[id] = std::move(list);
+    return ERROR_SUCCESS;
 }
 
 const std::vector<SqliteHive::Value>* SqliteHive::values(std::int64_t key, LONG& status)
@@ -530,21 +640,14 @@ const std::vector<SqliteHive::Value>* SqliteHive::values(std::int64_t key, LONG&
     status = checkAlive(key);
     if (status != ERROR_SUCCESS)
         return nullptr;
-    if (const auto it = valuesCache_.find(key); it != valuesCache_.end())
-        return &it->second;
-    std::vector<Value> list;
-    sqlite::ResetOnExit resetter(valuesStmt_);
-    valuesStmt_.bind(1, key);
-    int rc;
-    while ((rc = valuesStmt_.step()) == SQLITE_ROW) {
-        list.push_back(Value{valuesStmt_.columnText(0), valuesStmt_.columnText(1),
-                             static_cast<DWORD>(valuesStmt_.columnInt(2)), valuesStmt_.columnBlob(3)});
+    auto it = valuesCache_.find(key);
+    if (it == valuesCache_.end()) {
+        status = loadValues(key);
+        if (status != ERROR_SUCCESS)
+            return nullptr;
+        it = valuesCache_.find(key);
     }
-    if (rc != SQLITE_DONE) {
-        status = fail(rc);
-        return nullptr;
-    }
-    return &valuesCache_.emplace(key, std::move(list)).first->second;
+    return &it->second;
 }
 
 LONG SqliteHive::subKeyAt(std::int64_t key, DWORD index, std::string& name)
@@ -555,7 +658,7 @@ LONG SqliteHive::subKeyAt(std::int64_t key, DWORD index, std::string& name)
         return status;
     if (index >= names->size())
         return ERROR_NO_MORE_ITEMS;
-    name = (*names)[index];
+    name = (*names)[index].name;
     return ERROR_SUCCESS;
 }
 
@@ -570,8 +673,8 @@ LONG SqliteHive::info(std::int64_t key, KeyInfo& result)
         return status;
     result = KeyInfo{};
     result.subKeys = static_cast<DWORD>(names->size());
-    for (const std::string& name : *names)
-        result.maxSubKeyLen = std::max<DWORD>(result.maxSubKeyLen, static_cast<DWORD>(name.size()));
+    for (const Child& child : *names)
+        result.maxSubKeyLen = std::max<DWORD>(result.maxSubKeyLen, static_cast<DWORD>(child.name.size()));
     result.values = static_cast<DWORD>(list->size());
     for (const Value& value : *list) {
         result.maxValueNameLen = std::max<DWORD>(result.maxValueNameLen, static_cast<DWORD>(value.name.size()));

@@ -48,6 +48,14 @@ public:
     void rollback();
 
 private:
+    struct Child {
+        std::string name;
+        std::int64_t id = 0;
+    };
+    struct Sibling {
+        std::int64_t parent = 0;
+        std::size_t index = 0;
+    };
     struct Value {
         std::string name;
         std::string fold;
@@ -57,12 +65,19 @@ private:
     class WriteScope;
 
     SqliteHive() = default;
+public:
+    ~SqliteHive();
+    SqliteHive(const SqliteHive&) = delete;
+    SqliteHive& operator=(const SqliteHive&) = delete;
+private:
     bool prepareStatements();
     void refresh();
     void clearCaches();
     LONG findChild(std::int64_t parent, const std::string& fold, std::int64_t& out);
     LONG lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey);
-    const std::vector<std::string>* children(std::int64_t key, LONG& status);
+    const std::vector<Child>* children(std::int64_t key, LONG& status);
+    LONG loadValues(std::int64_t key);
+    void watchSharedMemory();
     const std::vector<Value>* values(std::int64_t key, LONG& status);
     LONG hasChildren(std::int64_t key, bool& result);
     bool isRoot(std::int64_t key) const;
@@ -77,10 +92,18 @@ private:
 
     sqlite::Statement dataVersionStmt_, findChildStmt_, insertKeyStmt_, aliveStmt_, childrenStmt_,
         anyChildStmt_, valuesStmt_, upsertValueStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
-        deleteTreeValuesStmt_, deleteTreeKeysStmt_, beginStmt_, commitStmt_, rollbackStmt_;
+        deleteTreeValuesStmt_, deleteTreeKeysStmt_, beginStmt_, commitStmt_, rollbackStmt_, valuesBlockStmt_;
+
+    // The WAL index header, which every commit of any process changes; while
+    // it stays the same the caches need no check against the file.
+    int shmFd_ = -1;
+    const unsigned char* shmHeader_ = nullptr;
+    unsigned char lastHeader_[48] = {};
 
     std::unordered_map<std::string, std::int64_t> pathCache_;
-    std::unordered_map<std::int64_t, std::vector<std::string>> childrenCache_;
+    std::unordered_map<std::string, std::int64_t> childIdCache_;  // "parent\\FOLD" -> id
+    std::unordered_map<std::int64_t, std::vector<Child>> childrenCache_;
+    std::unordered_map<std::int64_t, Sibling> siblings_;
     std::unordered_map<std::int64_t, std::vector<Value>> valuesCache_;
     std::unordered_set<std::int64_t> aliveCache_;
 };

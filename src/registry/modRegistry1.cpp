@@ -311,7 +311,7 @@ void ListSubKeys(QStringList& names, QList<bool>& hasSubKeys, const QString& roo
         const QString name =
             orv::registry::textFromRegistryBytes(buffer.data(), static_cast<qsizetype>(std::strlen(buffer.data())));
         if (collectFlags) {
-            const QString subPath = path.isEmpty() ? name : path + u'\\' + name;
+            const QString subPath = JoinKeyPath(path, name, QString());
             hasSubKeys.append(firstSubKey(root, subPath, nullptr) == ERROR_SUCCESS);
         }
         names.append(name);
