@@ -1,0 +1,180 @@
+// bench_app [entries=20000] [runs=5] [store folder to keep]
+// Fills a temporary registry store with uninstall entries (seven values each),
+// then times, offscreen:
+//  - reading the catalogue alone (ReadCatalogue);
+//  - the main window's load: reading, filling the list widget, publishing and
+//    first paint (goal < 0.5 s for 20,000 entries);
+//  - New_Refresh on the open window;
+//  - `orvintale-uninstaller --list` as a whole process (goal < 0.3 s).
+// Prints the median and best of each.
+
+#include "Catalogue.h"
+#include "FrmMain.h"
+#include "ListView.h"
+#include "RegistryStore.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool setString(HKEY key, const char* name, const QByteArray& text)
+{
+    QByteArray data = text;
+    data.append('\0');
+    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
+                          DWORD(data.size())) == ERROR_SUCCESS;
+}
+
+bool populate(int entries)
+{
+    orv::platform::RegistryTransaction transaction;
+    if (transaction.status() != ERROR_SUCCESS)
+        return false;
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray name = QStringLiteral("{%1-0000-4000-8000-%2}")
+                                    .arg(i * 2654435761u % 100000000u, 8, 16, QChar(u'0'))
+                                    .arg(i, 12, 10, QChar(u'0'))
+                                    .toUtf8()
+                                    .toUpper();
+        const QByteArray path = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
+        HKEY key = 0;
+        if (RegCreateKeyA(HKEY_LOCAL_MACHINE, path.constData(), &key) != ERROR_SUCCESS)
+            return false;
+        const QByteArray n = QByteArray::number(i);
+        bool ok = true;
+        if (i % 50 != 0)  // every 50th entry has no display name and is not listed
+            ok = ok && setString(key, "DisplayName", "Program " + QByteArray::number((i * 7919) % entries) + " suite");
+        ok = ok && setString(key, "UninstallString", "MsiExec.exe /X" + name);
+        ok = ok && setString(key, "Publisher", "Publisher " + QByteArray::number(i % 300));
+        ok = ok && setString(key, "DisplayVersion", "1.0." + n);
+        ok = ok && setString(key, "HelpLink", "https://example.org/help/" + n);
+        ok = ok && setString(key, "URLInfoAbout", "https://example.org/" + n);
+        if (i % 3 == 0)
+            ok = ok && setString(key, "Contact", "support" + n + "@example.org");
+        RegCloseKey(key);
+        if (!ok)
+            return false;
+    }
+    return transaction.commit() == ERROR_SUCCESS;
+}
+
+struct Stats {
+    double median = 0, best = 0;
+};
+
+Stats measure(int runs, const std::function<void()>& fn)
+{
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        times.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front()};
+}
+
+void report(const char* what, Stats s, double goal)
+{
+    if (goal > 0)
+        std::printf("%-44s median %7.3f s  best %7.3f s  goal < %.1f s: %s\n", what, s.median, s.best, goal,
+                    s.median < goal ? "met" : "MISSED");
+    else
+        std::printf("%-44s median %7.3f s  best %7.3f s\n", what, s.median, s.best);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int entries = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+
+    QTemporaryDir home, temporaryStore;
+    // A third argument names a folder for the store, which is then kept.
+    struct Folder {
+        QString p;
+        QString path() const { return p; }
+    } store{argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporaryStore.path()};
+    qputenv("ORVINTALE_HOME", home.path().toUtf8());
+    QString error;
+    if (!orv::platform::useRegistryFolder(store.path(), &error)) {
+        std::fprintf(stderr, "cannot open a store: %s\n", qPrintable(error));
+        return 1;
+    }
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    if (!populate(entries)) {
+        std::fprintf(stderr, "cannot fill the store\n");
+        return 1;
+    }
+    std::printf("store with %d uninstall entries written in %.2f s\n", entries, fillTimer.nsecsElapsed() / 1e9);
+
+    report("open the store (openSqliteRegistry)", measure(runs, [&] {
+               QString openError;
+               if (!orv::platform::openSqliteRegistry(store.path(), &openError))
+                   std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(openError));
+           }),
+           0);
+
+    int listed = 0;
+    report("read the catalogue (ReadCatalogue)", measure(runs, [&] {
+               listed = int(orv::app::ListedEntries(orv::app::ReadCatalogue()).size());
+           }),
+           0);
+
+    int rows = 0;
+    report("main window load: read + fill + first paint", measure(runs, [&] {
+               auto* window = new orv::app::FrmMain;
+               window->show();
+               window->lstview->itemView()->viewport()->repaint();
+               QCoreApplication::processEvents();
+               rows = window->lstview->ListItems().Count();
+               window->close();
+               QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+           }),
+           0.5);
+    if (rows != listed) {
+        std::fprintf(stderr, "the window lists %d rows, the catalogue %d\n", rows, listed);
+        return 1;
+    }
+
+    auto* window = new orv::app::FrmMain;
+    window->show();
+    QCoreApplication::processEvents();
+    report("New_Refresh of the open window", measure(runs, [&] {
+               window->New_Refresh();
+               window->lstview->itemView()->viewport()->repaint();
+               QCoreApplication::processEvents();
+           }),
+           0.5);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVINTALE_REGISTRY"), store.path());
+    qint64 lines = 0;
+    report("orvintale-uninstaller --list (whole process)", measure(runs, [&] {
+               QProcess p;
+               p.setProcessEnvironment(env);
+               p.start(QStringLiteral(PROGRAM_PATH), {QStringLiteral("--list")});
+               p.waitForFinished(60000);
+               lines = p.readAllStandardOutput().count('\n');
+           }),
+           0.3);
+    std::printf("rows listed: %d of %d entries; --list printed %lld lines\n", listed, entries, lines);
+    return lines == listed ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The program's settings (there is no configuration file): the maker's texts,
+// the fixed registry places of start-up, and the version from CMake.
+
+#include "MessageBox.h"
+#include "OrvVersion.h"
+
+#include <QString>
+
+namespace orv::app {
+
+inline const QString& kAppTitle = orv::platform::kApplicationTitle;  // "Orvintale Uninstaller"
+
+// The maker (Parts 1.1 and 1.3): the support e-mail and web site addresses.
+inline const QString kMakerEmail = QStringLiteral("support@orvintale.example");
+inline const QString kMakerWebSite = QStringLiteral("https://orvintale.example");
+inline const QString kMakerName = QStringLiteral("Orvintale Inc");
+
+// The main window's caption (Part 1.3); not the program's version.
+inline const QString kMainCaption = QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0");
+
+// Start-up's registry places (Part 1.1).
+inline const QString kProductSettingsKey =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Brekmoss Software\\Orvintale Uninstaller");
+inline const QString kProtectionKey = QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop");
+inline const QString kProtectionValue = QStringLiteral("Orvintale Uninstaller");
+
+// The program's file version: major.minor.revision in plain decimal, from
+// CMake's project(VERSION); "3.0.53" for version 3.0.53.
+inline QString programVersion()
+{
+    return QStringLiteral(ORV_VERSION_TEXT);
+}
+
+}  // namespace orv::app

@@ -1,0 +1,63 @@
+#pragma once
+// The installed-programs catalogue of Part 1.2, the part that reads the
+// registry: the UninstallEntry record, the uninstall key path, reading the
+// subkey names and the seven values of each entry. Filling the list widget
+// is FrmMain's; the same reading serves the --list command and the benchmark.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orv::app {
+
+// "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" under
+// HKEY_LOCAL_MACHINE, with its trailing backslash.
+inline const QString kUninstallKeyPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
+
+// Shown in place of an empty or missing value.
+inline const QString kNotAvailable = QStringLiteral("(Not available)");
+
+// The list's eight column headers, in sub-item order ("URL Info About " ends
+// with a space).
+inline const QStringList kListColumns = {
+    QStringLiteral("Display Name"),   QStringLiteral("Uninstall String"), QStringLiteral("Registry Name"),
+    QStringLiteral("Publisher"),      QStringLiteral("Display Version"),  QStringLiteral("Help Link"),
+    QStringLiteral("URL Info About "), QStringLiteral("Contact")};
+
+struct UninstallEntry {
+    QString RegistryName;  // the subkey name, also the row key
+    QString DisplayName;
+    QString UninstallString;
+    QString Publisher;
+    QString DisplayVersion;
+    QString HelpLink;
+    QString URLInfoAbout;
+    QString Contact;
+
+    // The texts of sub-items 1 to 7 in column order, each "(Not available)"
+    // when empty.
+    QStringList subItems() const;
+};
+
+// LoadUninstallKeys: sets keyPath to kUninstallKeyPath and appends the name of
+// every subkey of HKEY_LOCAL_MACHINE\keyPath to names (EnumRegSubKeys), in the
+// registry's order. A missing key appends nothing.
+void LoadUninstallKeys(QString& keyPath, QStringList& names);
+
+// Reads the seven values of HKEY_LOCAL_MACHINE\keyPath+name with ReadRegValue,
+// in the order DisplayName, UninstallString, Publisher, DisplayVersion,
+// HelpLink, URLInfoAbout, Contact; a value that cannot be read is empty.
+UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name);
+
+// Every subkey of the uninstall key read as above, in the registry's order,
+// including those without a display name. With displayNamesOnly only the
+// RegistryName and DisplayName fields are read (what --list prints), which
+// spares six of every seven registry reads.
+QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly = false);
+
+// The entries the list shows (non-empty DisplayName), in the list's starting
+// order: by display name ascending ignoring letter case (compareListText),
+// equal names in the registry's order.
+QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries);
+
+}  // namespace orv::app

@@ -1,0 +1,59 @@
+#pragma once
+// The splash window FrmSplash and the hand-over of Part 1.1, and the
+// stand-in for the login gate frmLogin until Part 7.3 is built.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTimer;
+
+namespace orv::app {
+
+class FrmSplash : public QWidget {
+    Q_OBJECT
+public:
+    // Creating the window runs its initialisation (the manifest check of
+    // Part 1.4) and loads it: the 1000 ms timer starts. Deletes itself when
+    // unloaded.
+    explicit FrmSplash(QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Picture1 = nullptr;
+    QLabel* Picture2 = nullptr;
+    QTimer* tmrTimer = nullptr;
+
+    // The timer's tick: stop the timer, read the protection switch, unload
+    // the splash window, then show frmLogin (switch = 1) or frmmain.
+    void tmrTimer_Timer();
+};
+
+// The start-up routing of the tick: true when the protection switch read with
+// GetValue is the number 1.
+bool protectionSwitchOn();
+
+// Stand-in for the login gate (Part 7.3): a window named "frmLogin" that,
+// right after it is shown, opens the main window (through openMain) and
+// unloads itself. It asks for no password.
+class FrmLogin : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmLogin(std::function<void()> openMain, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::function<void()> openMain_;
+    bool handedOver_ = false;
+};
+
+// Main: shows FrmSplash modeless and returns; the event loop does the rest.
+FrmSplash* Main();
+
+// Runs fn with the application's quit-on-last-window-closed switched off, so
+// that unloading one window before showing the next does not end the program.
+void withoutQuitOnLastWindow(const std::function<void()>& fn);
+
+}  // namespace orv::app

@@ -1,0 +1,77 @@
+// orvintale-uninstaller: with no argument the program starts as Part 1.1 says
+// (splash window, then the login gate or the main window); "--list" prints the
+// main list's rows without opening a window; anything else prints the usage.
+
+#include "CommandLineMode.h"
+#include "FrmSplash.h"
+#include "MessageBox.h"
+#include "OrvVersion.h"
+#include "RegistryStore.h"
+#include "UiPlatform.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void setIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
+}
+
+// Opens the registry store; on failure returns the reason.
+QString openStore()
+{
+    orv::platform::registry();
+    return orv::platform::registryError();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const orv::app::RunMode mode = orv::app::runModeFor(argumentsOf(argc, argv));
+    if (mode == orv::app::RunMode::Usage) {
+        std::fputs(orv::app::kUsage, stderr);
+        return 2;
+    }
+
+    if (mode == orv::app::RunMode::List) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        const QString error = openStore();
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "orvintale-uninstaller: %s\n",
+                         qUtf8Printable(orv::app::storeErrorText(error)));
+            return 1;
+        }
+        const QByteArray out = orv::app::listOutput();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    QApplication app(argc, argv);
+    setIdentity();
+    QGuiApplication::setApplicationDisplayName(orv::platform::kApplicationTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
+    orv::platform::installUiPlatform();
+    const QString error = openStore();
+    if (!error.isEmpty()) {
+        orv::platform::MsgBox(orv::app::storeErrorText(error), orv::platform::MsgButtons::Ok,
+                              orv::platform::MsgIcon::Critical);
+        return 1;
+    }
+    orv::app::Main();
+    return app.exec();
+}

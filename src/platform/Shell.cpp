@@ -1,0 +1,215 @@
+#include "Shell.h"
+
+#include "CommandLine.h"
+#include "MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <utility>
+
+namespace orv::platform {
+namespace {
+
+std::shared_ptr<ShellServices>& installed()
+{
+    static std::shared_ptr<ShellServices> services;
+    return services;
+}
+
+DocumentOpener& documentOpener()
+{
+    static DocumentOpener opener;
+    return opener;
+}
+
+// The program's path as it will be executed, or empty when it cannot be found.
+QString resolveProgram(const QString& program)
+{
+    if (program.isEmpty())
+        return QString();
+    if (program.contains(u'/')) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+QString applicationDir()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+}  // namespace
+
+bool startDetached(const QString& program, const QStringList& arguments, const QString& directory)
+{
+    const QString resolved = resolveProgram(program);
+    if (resolved.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(resolved);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(directory.isEmpty() ? QFileInfo(resolved).absolutePath() : directory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+unsigned SystemShell::winExec(const QString& commandLine, int /*showCmd*/)
+{
+    QStringList args = SplitCommandLine(commandLine);
+    if (args.isEmpty())
+        return WINEXEC_FILE_NOT_FOUND;
+    const QString program = args.takeFirst();
+    if (resolveProgram(program).isEmpty())
+        return WINEXEC_FILE_NOT_FOUND;
+    return startDetached(program, args) ? WINEXEC_STARTED : WINEXEC_BAD_FORMAT;
+}
+
+int SystemShell::runAndWait(const QString& commandLine, int /*windowStyle*/)
+{
+    QStringList args = SplitCommandLine(commandLine);
+    if (args.isEmpty())
+        return -1;
+    const QString program = resolveProgram(args.takeFirst());
+    if (program.isEmpty())
+        return -1;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(QFileInfo(program).absolutePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return -1;
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+qintptr SystemShell::shellExecute(const ShellExecuteRequest& request)
+{
+    const QString file = request.file.trimmed();
+    if (file.isEmpty())
+        return SE_ERR_FNF;
+
+    QUrl url = QUrl::fromUserInput(file, request.directory.isEmpty() ? QDir::currentPath() : request.directory);
+    if (!url.isValid())
+        return SE_ERR_FNF;
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        if (!QFileInfo::exists(path))
+            return SE_ERR_FNF;
+        if (path.endsWith(QStringLiteral(".reg"), Qt::CaseInsensitive)) {
+            QStringList command = registryToolCommand();
+            if (command.isEmpty())
+                return SE_ERR_NOASSOC;
+            const QString program = command.takeFirst();
+            command.append(QFileInfo(path).absoluteFilePath());
+            return startDetached(program, command, request.directory) ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
+        }
+    }
+    if (const auto& opener = documentOpener())
+        return opener(url) ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
+    return startDetached(QStringLiteral("xdg-open"), {url.toString()}, request.directory) ? SHELL_ACCEPTED
+                                                                                          : SE_ERR_NOASSOC;
+}
+
+void SystemShell::restartDialog(QObject* /*owner*/, const QString& prompt, unsigned /*restartType*/)
+{
+    QString text = prompt.isEmpty() ? restartPrompt() : prompt;
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, kRestartTitle) != MsgAnswer::Yes)
+        return;
+    QStringList args = SplitCommandLine(restartCommand());
+    if (args.isEmpty())
+        return;
+    const QString program = args.takeFirst();
+    startDetached(program, args);
+}
+
+ShellServices& shellServices()
+{
+    static SystemShell system;
+    if (auto& services = installed())
+        return *services;
+    return system;
+}
+
+std::shared_ptr<ShellServices> setShellServices(std::shared_ptr<ShellServices> services)
+{
+    return std::exchange(installed(), std::move(services));
+}
+
+DocumentOpener setDocumentOpener(DocumentOpener opener)
+{
+    return std::exchange(documentOpener(), std::move(opener));
+}
+
+unsigned WinExec(const QString& commandLine, int showCmd)
+{
+    return shellServices().winExec(commandLine, showCmd);
+}
+
+int ShellAndWait(const QString& commandLine, int windowStyle)
+{
+    return shellServices().runAndWait(commandLine, windowStyle);
+}
+
+qintptr ShellExecuteA(QObject* owner, const QString& operation, const QString& file, const QString& parameters,
+                      const QString& directory, int showCmd)
+{
+    return shellServices().shellExecute({owner, operation, file, parameters, directory, showCmd});
+}
+
+void RestartDialog(QObject* owner, const QString& prompt, unsigned restartType)
+{
+    shellServices().restartDialog(owner, prompt, restartType);
+}
+
+QStringList registryToolCommand()
+{
+    const QString fromEnv = qEnvironmentVariable("ORVINTALE_REG_TOOL");
+    QString tool;
+    if (!fromEnv.isEmpty()) {
+        tool = fromEnv;
+    } else {
+        const QString name = QStringLiteral("orvintale-reg");
+        const QString dir = applicationDir();
+        QStringList candidates;
+        if (!dir.isEmpty()) {
+            candidates << dir + u'/' + name;
+            // In the build tree the program lies in src/app, the tool in tools/orvintale-reg.
+            candidates << QDir::cleanPath(dir + QStringLiteral("/../../tools/orvintale-reg/") + name);
+        }
+        for (const QString& candidate : std::as_const(candidates)) {
+            const QFileInfo info(candidate);
+            if (info.isFile() && info.isExecutable()) {
+                tool = info.absoluteFilePath();
+                break;
+            }
+        }
+        if (tool.isEmpty())
+            tool = name;  // found on PATH when started
+    }
+    return {tool};
+}
+
+QString restartCommand()
+{
+    const QString fromEnv = qEnvironmentVariable("ORVINTALE_RESTART_COMMAND");
+    return fromEnv.isEmpty() ? QStringLiteral("systemctl reboot") : fromEnv;
+}
+
+QString restartPrompt()
+{
+    return QStringLiteral(
+        "You must restart your computer before the new settings will take effect.\n\n"
+        "Do you want to restart your computer now?");
+}
+
+}  // namespace orv::platform
