@@ -1,0 +1,174 @@
+#include "FrmOption.h"
+
+#include "Check.h"
+#include "ListView.h"
+#include "MessageBox.h"
+#include "ShortcutPlaces.h"
+#include "XPButton.h"
+#include "XPFrame.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QWindow>
+
+namespace orv::options {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+QRect twips(int x, int y, int w, int h)
+{
+    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
+}
+
+QPixmap sidePicture(QSize size)
+{
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, QColor(0, 0, 192));
+    gradient.setColorAt(1, QColor(120, 160, 255));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setPen(Qt::white);
+    painter.translate(size.width() / 2 + 6, size.height() - 12);
+    painter.rotate(-90);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(0, 0, QStringLiteral("Options"));
+    return picture;
+}
+
+QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
+{
+    auto* button = new QRadioButton(caption, parent);
+    button->setGeometry(where);
+    return button;
+}
+
+}  // namespace
+
+FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), list_(list),
+      shortcutTarget_(QCoreApplication::applicationFilePath())
+{
+    setObjectName(QStringLiteral("FrmOption"));
+    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Options"));
+    setFixedSize(twips(0, 0, 6255, 4500).size());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    auto* picture = new QLabel(this);
+    picture->setGeometry(twips(0, 0, 1575, 4500));
+    picture->setPixmap(sidePicture(picture->size()));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the window: drag
+
+    auto* outer = new controls::XPFrame(QString(), this);
+    outer->setGeometry(twips(1680, 60, 4455, 4320));
+
+    auto* viewFrame = new controls::XPFrame(QString(), outer);
+    viewFrame->setGeometry(twips(120, 120, 4215, 615));
+    OptDetail = option(QStringLiteral("Details"), viewFrame, twips(120, 180, 975, 255));
+    OptList = option(QStringLiteral("List"), viewFrame, twips(1140, 180, 735, 255));
+    OptIconKecil = option(QStringLiteral("Small Icon"), viewFrame, twips(1920, 180, 1140, 255));
+    OptIconBesar = option(QStringLiteral("Large Icon"), viewFrame, twips(3060, 180, 1140, 255));
+    auto* viewGroup = new QButtonGroup(this);
+    for (QRadioButton* button : {OptDetail, OptList, OptIconKecil, OptIconBesar})
+        viewGroup->addButton(button);
+    OptDetail->setChecked(true);
+
+    auto* sortFrame = new controls::XPFrame(QString(), outer);
+    sortFrame->setGeometry(twips(120, 840, 4215, 495));
+    chkUrut = new controls::Check(QStringLiteral("Ascending \\ Descending"), sortFrame);
+    chkUrut->setObjectName(QStringLiteral("chkUrut"));
+    chkUrut->setGeometry(twips(120, 150, 3000, 255));
+    chkUrut->setValue(0);
+
+    auto* shortcutFrame = new controls::XPFrame(QString(), outer);
+    shortcutFrame->setGeometry(twips(120, 1440, 3015, 975));
+    const QString captions[4] = {QStringLiteral("Start Menu"), QStringLiteral("Desktop"),
+                                 QStringLiteral("Quick Launch"), QStringLiteral("StartUp Windows")};
+    const QRect places[4] = {twips(120, 180, 1335, 255), twips(120, 540, 1335, 255), twips(1500, 180, 1455, 255),
+                             twips(1500, 540, 1455, 255)};
+    auto* shortcutGroup = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        Option1[i] = option(captions[i], shortcutFrame, places[i]);
+        shortcutGroup->addButton(Option1[i]);
+    }
+    Option1[0]->setChecked(true);
+
+    cmdApply = new controls::XPButton(QStringLiteral("&Apply"), outer);
+    cmdApply->setGeometry(twips(3255, 1740, 1080, 375));
+
+    auto* banner = new QLabel(outer);
+    banner->setGeometry(twips(120, 2520, 3015, 735));
+    banner->setAlignment(Qt::AlignCenter);
+    banner->setText(QStringLiteral("Orvintale Uninstaller"));
+    banner->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); font: bold 11pt 'Tahoma';"));
+
+    ChkUninstall = new controls::Check(QStringLiteral("Show Uninstall Dialog !"), outer);
+    ChkUninstall->setObjectName(QStringLiteral("ChkUninstall"));
+    ChkUninstall->setGeometry(twips(120, 3480, 2895, 255));
+    ChkUninstall->setValue(1);
+
+    cmdOK = new controls::XPButton(QStringLiteral("&OK"), outer);
+    cmdOK->setGeometry(twips(3255, 3840, 1080, 375));
+
+    connect(OptDetail, &QRadioButton::clicked, this, &FrmOption::OptDetail_Click);
+    connect(OptList, &QRadioButton::clicked, this, &FrmOption::OptList_Click);
+    connect(OptIconKecil, &QRadioButton::clicked, this, &FrmOption::OptIconKecil_Click);
+    connect(OptIconBesar, &QRadioButton::clicked, this, &FrmOption::OptIconBesar_Click);
+    connect(chkUrut, &controls::Check::Click, this, &FrmOption::chkUrut_Click);
+    connect(cmdApply, &controls::XPButton::Click, this, &FrmOption::cmdApply_Click);
+    connect(cmdOK, &controls::XPButton::Click, this, &FrmOption::cmdOK_Click);
+}
+
+void FrmOption::setListView(int view)
+{
+    if (list_)
+        list_->setView(view);
+}
+
+void FrmOption::OptDetail_Click() { setListView(platform::lvwReport); }
+void FrmOption::OptList_Click() { setListView(platform::lvwList); }
+void FrmOption::OptIconKecil_Click() { setListView(platform::lvwSmallIcon); }
+void FrmOption::OptIconBesar_Click() { setListView(platform::lvwIcon); }
+
+void FrmOption::chkUrut_Click()
+{
+    if (!list_)
+        return;
+    list_->setSortOrder(chkUrut->storedValue() == 1 ? platform::lvwAscending : platform::lvwDescending);
+    list_->Refresh();
+}
+
+void FrmOption::cmdApply_Click()
+{
+    int result = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (Option1[i]->isChecked())
+            result = createProgramShortcut(static_cast<ShortcutPlace>(i + 1), shortcutTarget_);
+    }
+    platform::MsgBox(result != 0 ? QStringLiteral("Success for Create Shortcut!")
+                                 : QStringLiteral("Error for Create Shortcut!"),
+                     platform::MsgButtons::Ok, platform::MsgIcon::None, platform::kApplicationTitle);
+}
+
+void FrmOption::cmdOK_Click() { hide(); }
+
+void FrmOption::mousePressEvent(QMouseEvent* event)
+{
+    // Any button pressed on the background moves the window.
+    if (QWindow* window = windowHandle())
+        window->startSystemMove();
+    QDialog::mousePressEvent(event);
+}
+
+}  // namespace orv::options

@@ -1,0 +1,159 @@
+// The options window driven through its real controls: views and sort act
+// on the list at once, its state outlives "&OK", and shortcuts report their
+// outcome.
+#include "Check.h"
+#include "FrmOption.h"
+#include "ListView.h"
+#include "MessageRecorder.h"
+#include "XPButton.h"
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using orv::options::FrmOption;
+
+namespace {
+
+QStringList rowTexts(const orv::platform::ListView& list)
+{
+    QStringList texts;
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        texts << list.ListItems()(i).Text();
+    return texts;
+}
+
+// A click as the window system delivers it: the pointer moves over the
+// control, then the button goes down and up.
+void click(QWidget* widget)
+{
+    QWindow* window = widget->window()->windowHandle();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(6, widget->height() / 2));
+    QTest::mouseMove(window, at - QPoint(1, 1));
+    QTest::mouseMove(window, at);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class FrmOptionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(home_.isValid());
+        qputenv("HOME", QFile::encodeName(home_.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+        qputenv("ORVINTALE_HOME", QFile::encodeName(home_.filePath("program")));
+        list_ = std::make_unique<orv::platform::ListView>();
+        list_->ListItems().Add("k1", "beta");
+        list_->ListItems().Add("k2", "Alpha");
+        list_->ListItems().Add("k3", "gamma");
+        form_ = std::make_unique<FrmOption>(list_.get());
+        form_->setShortcutTarget("/usr/bin/orvintale-uninstaller");
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void cleanup()
+    {
+        form_.reset();
+        list_.reset();
+        QDir(home_.path()).removeRecursively();
+        QDir().mkpath(home_.path());
+    }
+
+    void startsWithDesignValues()
+    {
+        QVERIFY(form_->OptDetail->isChecked());
+        QCOMPARE(form_->chkUrut->storedValue(), 0);
+        QVERIFY(form_->Option1[0]->isChecked());
+        QCOMPARE(form_->ChkUninstall->storedValue(), 1);
+        QCOMPARE(form_->windowTitle(), QString("Orvintale Uninstaller - Options"));
+    }
+
+    void viewButtonsSwitchTheListAtOnce()
+    {
+        const std::pair<QRadioButton*, int> cases[] = {
+            {form_->OptIconBesar, 0}, {form_->OptIconKecil, 1}, {form_->OptList, 2}, {form_->OptDetail, 3}};
+        for (const auto& [button, view] : cases) {
+            click(button);
+            QVERIFY(button->isChecked());
+            QCOMPARE(list_->View(), view);
+        }
+    }
+
+    void sortCheckBoxFlipsTheOrder()
+    {
+        QCOMPARE(rowTexts(*list_), (QStringList{"Alpha", "beta", "gamma"}));
+        click(form_->chkUrut);
+        QCOMPARE(form_->chkUrut->storedValue(), 1);
+        QCOMPARE(list_->SortOrder(), 0);
+        QCOMPARE(rowTexts(*list_), (QStringList{"Alpha", "beta", "gamma"}));
+        click(form_->chkUrut);
+        QCOMPARE(form_->chkUrut->storedValue(), 0);
+        QCOMPARE(list_->SortOrder(), 1);
+        QCOMPARE(rowTexts(*list_), (QStringList{"gamma", "beta", "Alpha"}));
+    }
+
+    void okHidesAndKeepsTheSettings()
+    {
+        click(form_->OptList);
+        click(form_->ChkUninstall);
+        click(form_->Option1[3]);
+        click(form_->cmdOK);
+        QVERIFY(!form_->isVisible());
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(form_->OptList->isChecked());
+        QCOMPARE(form_->ChkUninstall->storedValue(), 0);
+        QVERIFY(form_->Option1[3]->isChecked());
+    }
+
+    void applyCreatesTheChosenShortcut_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("Start Menu") << 0 << "data/applications";
+        QTest::newRow("Desktop") << 1 << "Desktop";
+        QTest::newRow("Quick Launch") << 2 << "program/Quick Launch";
+        QTest::newRow("StartUp Windows") << 3 << "config/autostart";
+    }
+    void applyCreatesTheChosenShortcut()
+    {
+        QFETCH(int, place);
+        QFETCH(QString, folder);
+        orv::test::MessageRecorder messages;
+        click(form_->Option1[place]);
+        click(form_->cmdApply);
+        QVERIFY(QFileInfo::exists(home_.filePath(folder + "/orvintale-uninstaller.desktop")));
+        QCOMPARE(messages.requests.size(), 1);
+        QCOMPARE(messages.requests[0].text, QString("Success for Create Shortcut!"));
+        QCOMPARE(messages.requests[0].icon, orv::platform::MsgIcon::None);
+        QCOMPARE(messages.requests[0].title, QString("Orvintale Uninstaller"));
+    }
+
+    void unwritablePlaceReportsError()
+    {
+        QVERIFY(QDir().mkpath(home_.filePath("data")));
+        QFile blocker(home_.filePath("data/applications"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        orv::test::MessageRecorder messages;
+        click(form_->cmdApply);
+        QCOMPARE(messages.requests.size(), 1);
+        QCOMPARE(messages.requests[0].text, QString("Error for Create Shortcut!"));
+        QVERIFY(form_->isVisible());
+    }
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<orv::platform::ListView> list_;
+    std::unique_ptr<FrmOption> form_;
+};
+
+QTEST_MAIN(FrmOptionTest)
+#include "tst_frm_option.moc"
