@@ -117,6 +117,36 @@ bool createStore(const QString& path, const std::vector<std::string>& rootNames,
     return true;
 }
 
+// A store file shorter than its header says has lost its end. The header's
+// page count is trusted only when SQLite marks it valid, and only while no
+// write-ahead log holds pages that a checkpoint has not yet copied back.
+// Other damage shows when the damaged pages are read: SQLite then refuses
+// the call and never writes over them.
+QString truncation(const QString& path)
+{
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return QStringLiteral("is damaged (shorter than its header)");
+    auto be32 = [&](int at) {
+        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
+               quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+    };
+    quint32 pageSize = quint32(quint8(header[16])) << 8 | quint8(header[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 pages = be32(28);
+    if (pages == 0 || be32(24) != be32(92))
+        return {};
+    if (static_cast<qint64>(pages) * pageSize > file.size())
+        return QStringLiteral("is damaged (truncated: %1 of %2 bytes)").arg(file.size()).arg(qint64(pages) * pageSize);
+    return {};
+}
+
 }  // namespace
 
 // Runs a change as one transaction, unless an outer transaction is open.
@@ -214,16 +244,11 @@ std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vec
                                     .arg(version).arg(kSchemaVersion));
         return nullptr;
     }
-    {
-        sqlite::Statement check;
-        int rc = check.prepare(hive->db_, "PRAGMA quick_check(1)");
-        if (rc == SQLITE_OK)
-            rc = check.step();
-        const std::string verdict = rc == SQLITE_ROW ? check.columnText(0) : hive->db_.lastError();
-        if (verdict != "ok") {
-            *error = describe(path, QStringLiteral("is damaged (%1)").arg(QString::fromStdString(verdict)));
-            return nullptr;
-        }
+    // Pages are read through a memory map rather than one read call each.
+    hive->db_.exec("PRAGMA mmap_size = 1073741824");
+    if (const QString damage = truncation(path); !damage.isEmpty()) {
+        *error = describe(path, damage);
+        return nullptr;
     }
     if (hive->writable_) {
         if (hive->db_.exec("PRAGMA journal_mode = WAL") != SQLITE_OK ||
