@@ -98,7 +98,7 @@ private:
     void pressAt(QMouseEvent* event);
 
     mutable CheckStates states_;
-    mutable QTimer tick_;
+    mutable QTimer tick_{this};  // one hover tick after a change; never repeats
     QString caption_;
     OleColor foreColor_ = 0;
     OleColor disabledColor_ = kDefaultDisabledColor;
