@@ -1,5 +1,5 @@
 #pragma once
-// The program's own folder (the spec's App.Path) and executable name
+// The program's own folder (App.Path) and executable name
 // (App.EXEName). The temporary file, the backup folder, the manifest and the
 // messenger batch file live in this folder.
 

@@ -1,5 +1,5 @@
 #pragma once
-// Process launching and document opening (Part 10.1): the stand-ins for
+// Process launching and document opening: the stand-ins for
 // WinExec, the run time's shell command with wait, ShellExecuteA and
 // RestartDialog. Callers use the free functions below; they go to the
 // installed ShellServices, which tests replace with a recorder (see
@@ -33,7 +33,7 @@ inline constexpr qintptr SE_ERR_FNF = 2;          // file not found
 inline constexpr qintptr SE_ERR_NOASSOC = 31;     // nothing opens this kind of file
 inline constexpr qintptr SE_ERR_ACCESSDENIED = 5;
 
-// RestartDialog's restart type used by Part 6.1.
+// RestartDialog's restart type used by the policy window.
 inline constexpr unsigned EWX_REBOOT_POWEROFF_TYPE = 6;
 
 struct ShellExecuteRequest {

@@ -1,5 +1,5 @@
 #pragma once
-// The list view contract of Part 10.2 (the main window's lstview): rows with
+// The list view contract (the main window's lstview): rows with
 // unique keys, a row text and sub-items, four views and a sort order, built on
 // a QListView (views 0 to 2) and a QTreeView (view 3) over one item model.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The tree view contract of Part 10.2 (the backup manager's TreeViewBackup):
+// The tree view contract (the backup manager's TreeViewBackup):
 // nodes with unique keys added relative to other nodes, expanding, the
 // selected node and its text, and the node-click, double-click and mouse-down
 // events. Set-up property: the image list (pictures 1, 2, 3...).

@@ -1,4 +1,4 @@
-// Command-line splitting by the Windows rules (Part 10.1, design.md "WinExec").
+// Command-line splitting by the Windows rules.
 
 #include "CommandLine.h"
 

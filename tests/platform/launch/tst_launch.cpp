@@ -1,4 +1,4 @@
-// The real process services of Part 10.1 (SystemShell), the replaceable hook
+// The real process services (SystemShell), the replaceable hook
 // that tests use, and the program's folder.
 
 #include "MessageRecorder.h"
