@@ -240,6 +240,9 @@ bool XPButton::event(QEvent* event)
         return true;
     }
     case QEvent::ParentChange:
+    case QEvent::Show:
+        // A container moved into another window tells only itself, so the
+        // window is looked up again whenever the button is shown.
         if (loaded_)
             attachParentWindow();
         break;

@@ -78,6 +78,8 @@ private slots:
     void arrowKeysMoveFocus();
     void displayAsDefault();
     void enabledRule();
+    void containerMovedIntoWindow();
+    void snapMouseTo();
 };
 
 void TestXPButtonStates::loadsAsNormalOrDisabled()
@@ -425,6 +427,36 @@ void TestXPButtonStates::enabledRule()
     QCOMPARE(w.button->drawState(), DrawState::Disabled);
     w.window.setEnabled(true);
     QCOMPARE(w.button->drawState(), DrawState::Normal);
+}
+
+void TestXPButtonStates::containerMovedIntoWindow()
+{
+    // Built inside a container that is put into the window afterwards.
+    auto* container = new QWidget;
+    auto* button = new XPButton(QStringLiteral("&Go"), container);
+    button->setGeometry(10, 10, 75, 23);
+    QWidget window;
+    window.resize(200, 100);
+    container->setParent(&window);
+    container->setGeometry(0, 0, 120, 60);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(button->states().formActive());
+    QTest::mouseMove(window.windowHandle(), QPoint(150, 90));
+    QTest::mouseMove(window.windowHandle(), QPoint(40, 20));
+    QCOMPARE(button->drawState(), DrawState::Hot);
+}
+
+void TestXPButtonStates::snapMouseTo()
+{
+    ButtonWindow w;
+    QVERIFY(w.open());
+    w.button->resize(75, 23);
+    w.button->SnapMouseTo();
+    // Half of 75 and of 23 pixels, halves to even: 38 and 12.
+    QCOMPARE(QCursor::pos(), w.button->mapToGlobal(QPoint(38, 12)));
+    QTRY_COMPARE(w.button->drawState(), DrawState::Hot);
 }
 
 QTEST_MAIN(TestXPButtonStates)
