@@ -1,0 +1,401 @@
+#include "RegFileStore.h"
+
+#include "RegFileWriter.h"
+#include "RegRoots.h"
+#include "RegText.h"
+#include "RegistryStore.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <bit>
+#include <vector>
+
+namespace orv::regfile {
+namespace {
+
+QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A key's full name as a message shows it (control characters escaped).
+QString keyName(HKEY root, std::string_view subKey) { return fromUtf8(printable(fullKeyName(root, subKey), 300)); }
+
+// Closes a key handle when it goes out of scope.
+class KeyHandle {
+public:
+    KeyHandle() = default;
+    ~KeyHandle() { close(); }
+    KeyHandle(const KeyHandle&) = delete;
+    KeyHandle& operator=(const KeyHandle&) = delete;
+    KeyHandle(KeyHandle&& other) noexcept : key_(other.key_) { other.key_ = 0; }
+    HKEY* out() { return &key_; }
+    HKEY get() const { return key_; }
+    void close()
+    {
+        if (key_)
+            RegCloseKey(key_);
+        key_ = 0;
+    }
+
+private:
+    HKEY key_ = 0;
+};
+
+class Exporter {
+public:
+    Exporter(RegFileWriter& writer, HKEY root, QString* error) : writer_(writer), root_(root), error_(error) {}
+
+    bool run(const std::string& subKey)
+    {
+        // One transaction for the whole walk: the export is a consistent
+        // picture of the subtree even while other processes write, and the
+        // store takes its lock once instead of at every call. It changes
+        // nothing and is rolled back. Where it cannot begin (a store that
+        // cannot be written), the walk goes on without it.
+        platform::RegistryTransaction snapshot;
+        KeyHandle top;
+        LONG rc = RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, top.out());
+        if (rc == ERROR_FILE_NOT_FOUND)
+            return fail(QStringLiteral("the key %1 does not exist").arg(keyName(root_, subKey)));
+        if (rc != ERROR_SUCCESS)
+            return fail(QStringLiteral("cannot open the key %1: %2").arg(keyName(root_, subKey), statusText(rc)));
+        path_ = subKey;
+        if (!path_.empty() && path_.back() == '\\')
+            path_.pop_back();
+        stack_.push_back(Frame{std::move(top), 0, path_.size()});
+        if (!writeKey(stack_.back().key.get()))
+            return false;
+        // Depth first with an explicit stack: a key, its values, then each
+        // subkey in enumeration order with its own subtree.
+        while (!stack_.empty()) {
+            Frame& frame = stack_.back();
+            path_.resize(frame.pathLength);
+            std::string name;
+            rc = enumKey(frame.key.get(), frame.nextIndex, name);
+            if (rc == ERROR_NO_MORE_ITEMS) {
+                stack_.pop_back();
+                continue;
+            }
+            if (rc != ERROR_SUCCESS)
+                return fail(QStringLiteral("cannot list the subkeys of %1: %2").arg(keyName(root_, path_), statusText(rc)));
+            ++frame.nextIndex;
+            KeyHandle child;
+            rc = RegOpenKeyExA(frame.key.get(), name.c_str(), 0, KEY_READ, child.out());
+            if (!path_.empty())
+                path_.push_back('\\');
+            path_.append(name);
+            if (rc == ERROR_FILE_NOT_FOUND)
+                continue;  // deleted meanwhile by another process
+            if (rc != ERROR_SUCCESS)
+                return fail(QStringLiteral("cannot open the key %1: %2").arg(keyName(root_, path_), statusText(rc)));
+            const HKEY childKey = child.get();
+            stack_.push_back(Frame{std::move(child), 0, path_.size()});
+            if (!writeKey(childKey))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        KeyHandle key;
+        DWORD nextIndex = 0;
+        std::size_t pathLength = 0;
+    };
+
+    bool fail(const QString& message)
+    {
+        if (error_)
+            *error_ = message;
+        return false;
+    }
+
+    LONG enumKey(HKEY key, DWORD index, std::string& name)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            if (keyBuffer_.size() < 256 * 4 + 1)
+                keyBuffer_.resize(256 * 4 + 1);
+            DWORD size = static_cast<DWORD>(keyBuffer_.size());
+            const LONG rc = RegEnumKeyExA(key, index, keyBuffer_.data(), &size, nullptr, nullptr, nullptr, nullptr);
+            if (rc == ERROR_MORE_DATA) {
+                keyBuffer_.resize(keyBuffer_.size() * 2);
+                continue;
+            }
+            if (rc == ERROR_SUCCESS)
+                name.assign(keyBuffer_.data(), size);
+            return rc;
+        }
+        return ERROR_MORE_DATA;
+    }
+
+    bool writeKey(HKEY key)
+    {
+        if (!writer_.beginKey(root_, path_)) {
+            return fail(QStringLiteral("the key %1 has a line break in its name, which a registry file cannot hold")
+                            .arg(keyName(root_, path_)));
+        }
+        DWORD values = 0, maxNameLen = 0, maxDataLen = 0;
+        LONG rc = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, &maxNameLen,
+                                   &maxDataLen, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS)
+            return fail(QStringLiteral("cannot read the key %1: %2").arg(keyName(root_, path_), statusText(rc)));
+        if (nameBuffer_.size() < maxNameLen + 1)
+            nameBuffer_.resize(maxNameLen + 1);
+        if (dataBuffer_.size() < maxDataLen + 1)
+            dataBuffer_.resize(maxDataLen + 1);
+        int retries = 0;
+        for (DWORD index = 0;;) {
+            DWORD nameSize = static_cast<DWORD>(nameBuffer_.size());
+            DWORD dataSize = static_cast<DWORD>(dataBuffer_.size());
+            DWORD type = REG_NONE;
+            rc = RegEnumValueA(key, index, nameBuffer_.data(), &nameSize, nullptr, &type,
+                               reinterpret_cast<BYTE*>(dataBuffer_.data()), &dataSize);
+            if (rc == ERROR_NO_MORE_ITEMS)
+                break;
+            if (rc == ERROR_MORE_DATA && ++retries < 8) {
+                // Changed by another process since the lengths were asked for.
+                nameBuffer_.resize(nameBuffer_.size() * 2);
+                if (dataSize >= dataBuffer_.size())
+                    dataBuffer_.resize(dataSize + 1);
+                else
+                    dataBuffer_.resize(dataBuffer_.size() * 2);
+                continue;
+            }
+            if (rc != ERROR_SUCCESS)
+                return fail(QStringLiteral("cannot read the values of %1: %2").arg(keyName(root_, path_), statusText(rc)));
+            writer_.value(std::string_view(nameBuffer_.data(), nameSize), type,
+                          std::string_view(dataBuffer_.data(), dataSize));
+            ++index;
+            retries = 0;
+        }
+        writer_.endKey();
+        return true;
+    }
+
+    RegFileWriter& writer_;
+    HKEY root_;
+    QString* error_;
+    std::string path_;
+    std::vector<Frame> stack_;
+    std::string keyBuffer_, nameBuffer_, dataBuffer_;
+};
+
+}  // namespace
+
+QString statusText(LONG status)
+{
+    const char* what = nullptr;
+    switch (status) {
+    case ERROR_SUCCESS: what = "success"; break;
+    case ERROR_FILE_NOT_FOUND: what = "not found"; break;
+    case ERROR_ACCESS_DENIED: what = "access denied"; break;
+    case ERROR_INVALID_HANDLE: what = "invalid handle"; break;
+    case ERROR_OUTOFMEMORY: what = "out of memory"; break;
+    case ERROR_INVALID_PARAMETER: what = "invalid parameter"; break;
+    case ERROR_MORE_DATA: what = "more data"; break;
+    case ERROR_NO_MORE_ITEMS: what = "no more items"; break;
+    case ERROR_KEY_DELETED: what = "the key was deleted"; break;
+    case ERROR_BADDB: {
+        const QString why = platform::registryError();
+        return why.isEmpty() ? QStringLiteral("the registry store cannot be used (1009)")
+                             : QStringLiteral("the registry store cannot be used (1009): %1").arg(why);
+    }
+    default: break;
+    }
+    if (!what)
+        return QStringLiteral("error %1").arg(status);
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(what)).arg(status);
+}
+
+bool parseKeyArgument(const QString& text, HKEY& root, std::string& subKey, QString* error)
+{
+    const QByteArray utf8 = text.toUtf8();
+    KeyPath path;
+    std::string message;
+    if (!parseKeyPath(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), path, &message)) {
+        if (error)
+            *error = QStringLiteral("invalid key \"%1\": %2").arg(text, fromUtf8(message));
+        return false;
+    }
+    root = path.root;
+    subKey = std::move(path.subKey);
+    return true;
+}
+
+bool exportKey(HKEY root, const std::string& subKey, std::string& fileBytes, QString* error)
+{
+    RegFileWriter writer;
+    Exporter exporter(writer, root, error);
+    if (!exporter.run(subKey))
+        return false;
+    fileBytes = writer.bytes();
+    return true;
+}
+
+bool exportKeyToFile(const QString& key, const QString& fileName, QString* error)
+{
+    HKEY root = 0;
+    std::string subKey;
+    if (!parseKeyArgument(key, root, subKey, error))
+        return false;
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(fileName, why);
+        return false;
+    };
+    if (QFileInfo(fileName).isDir())
+        return fail(QStringLiteral("it is a directory"));
+
+    // The export goes to a temporary file as it is made (so that it is never
+    // held in memory whole), and is copied into the file only once it is
+    // complete: a failed export leaves the file as it was. The file is
+    // rewritten in place, keeping its permissions and links, as the registry
+    // editor does.
+    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("orvintale-reg-XXXXXX.reg")));
+    if (!temporary.open())
+        return fail(QStringLiteral("cannot create a temporary file in %1: %2")
+                        .arg(QDir::tempPath(), temporary.errorString()));
+    RegFileWriter writer;
+    writer.setSink([&](std::u16string_view piece) {
+        if constexpr (std::endian::native == std::endian::little) {
+            const auto size = static_cast<qint64>(piece.size() * 2);
+            return temporary.write(reinterpret_cast<const char*>(piece.data()), size) == size;
+        } else {
+            std::string bytes;
+            for (const char16_t u : piece) {
+                bytes.push_back(static_cast<char>(u & 0xFF));
+                bytes.push_back(static_cast<char>(u >> 8));
+            }
+            return temporary.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+        }
+    });
+    if (temporary.write("\xFF\xFE", 2) != 2)
+        return fail(QStringLiteral("cannot write a temporary file: %1").arg(temporary.errorString()));
+    Exporter exporter(writer, root, error);
+    if (!exporter.run(subKey))
+        return false;
+    if (!writer.flush() || !temporary.flush() || !temporary.seek(0))
+        return fail(QStringLiteral("cannot write a temporary file: %1").arg(temporary.errorString()));
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(file.errorString());
+    std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    while (true) {
+        const qint64 n = temporary.read(buffer.get(), 1 << 20);
+        if (n < 0)
+            return fail(QStringLiteral("cannot read back the temporary file: %1").arg(temporary.errorString()));
+        if (n == 0)
+            break;
+        if (file.write(buffer.get(), n) != n)
+            return fail(file.errorString());
+    }
+    if (!file.flush())
+        return fail(file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return true;
+}
+
+bool applyRegFile(const ParsedRegFile& file, const QString& fileName, QString* error)
+{
+    auto fail = [&](int line, const QString& message) {
+        if (error)
+            *error = QStringLiteral("%1:%2: %3; nothing of the file was applied").arg(fileName).arg(line).arg(message);
+        return false;
+    };
+    platform::RegistryTransaction transaction;
+    if (transaction.status() != ERROR_SUCCESS) {
+        if (error) {
+            *error = QStringLiteral("%1: cannot start a change of the registry: %2; nothing of the file was applied")
+                         .arg(fileName, statusText(transaction.status()));
+        }
+        return false;
+    }
+    for (const KeyChange& key : file.keys) {
+        if (key.remove) {
+            const LONG rc = RegDeleteTreeA(key.root, key.subKey.c_str());
+            if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+                return fail(key.line, QStringLiteral("cannot delete the key %1: %2")
+                                          .arg(keyName(key.root, key.subKey), statusText(rc)));
+            continue;
+        }
+        KeyHandle handle;
+        DWORD disposition = 0;
+        LONG rc = RegCreateKeyExA(key.root, key.subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, handle.out(), &disposition);
+        if (rc != ERROR_SUCCESS)
+            return fail(key.line, QStringLiteral("cannot create the key %1: %2")
+                                      .arg(keyName(key.root, key.subKey), statusText(rc)));
+        for (const ValueChange& value : key.values) {
+            if (value.remove) {
+                rc = RegDeleteValueA(handle.get(), value.name.c_str());
+                if (rc == ERROR_FILE_NOT_FOUND)
+                    rc = ERROR_SUCCESS;
+            } else {
+                rc = RegSetValueExA(handle.get(), value.name.c_str(), 0, value.type,
+                                    reinterpret_cast<const BYTE*>(value.data.data()),
+                                    static_cast<DWORD>(value.data.size()));
+            }
+            if (rc != ERROR_SUCCESS) {
+                const QString name = value.name.empty() ? QStringLiteral("default value")
+                                                        : QStringLiteral("value \"%1\"").arg(fromUtf8(printable(value.name, 80)));
+                return fail(value.line, QStringLiteral("cannot %1 the %2 of %3: %4")
+                                            .arg(value.remove ? QStringLiteral("delete") : QStringLiteral("set"), name,
+                                                 keyName(key.root, key.subKey), statusText(rc)));
+            }
+        }
+    }
+    const LONG rc = transaction.commit();
+    if (rc != ERROR_SUCCESS) {
+        if (error) {
+            *error = QStringLiteral("%1: cannot save the changes to the registry: %2; nothing of the file was applied")
+                         .arg(fileName, statusText(rc));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool importRegBytes(std::string_view bytes, const QString& fileName, QString* error)
+{
+    ParsedRegFile parsed;
+    ParseError parseError;
+    if (!parseRegFile(bytes, parsed, parseError)) {
+        if (error) {
+            *error = QStringLiteral("%1:%2: %3; nothing of the file was applied")
+                         .arg(fileName)
+                         .arg(parseError.line)
+                         .arg(fromUtf8(parseError.message));
+        }
+        return false;
+    }
+    return applyRegFile(parsed, fileName, error);
+}
+
+bool importRegFile(const QString& fileName, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(fileName, why);
+        return false;
+    };
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return fail(QStringLiteral("no such file"));
+    if (info.isDir())
+        return fail(QStringLiteral("it is a directory"));
+    if (!info.isFile())
+        return fail(QStringLiteral("not a regular file"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return importRegBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), fileName, error);
+}
+
+}  // namespace orv::regfile

@@ -1,0 +1,216 @@
+#include "RegText.h"
+
+namespace orv::regfile {
+namespace {
+
+// Decodes one strict UTF-8 sequence at p (n bytes available, n >= 1).
+// Returns its length, or 0 when the first byte does not start a valid one.
+std::size_t decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp)
+{
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    auto cont = [&](std::size_t i) { return i < n && (p[i] & 0xC0) == 0x80; };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        if (!cont(1))
+            return 0;
+        cp = (char32_t(b0 & 0x1F) << 6) | (p[1] & 0x3F);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if (b0 == 0xE0 && p[1] < 0xA0)
+            return 0;  // overlong
+        if (b0 == 0xED && p[1] >= 0xA0)
+            return 0;  // surrogate
+        cp = (char32_t(b0 & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        return 3;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if (b0 == 0xF0 && p[1] < 0x90)
+            return 0;  // overlong
+        if (b0 == 0xF4 && p[1] >= 0x90)
+            return 0;  // beyond U+10FFFF
+        cp = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
+             (p[3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+void appendCodePoint(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Calls emit(unit) for every UTF-16 unit of the UTF-8 bytes.
+template <typename Emit>
+void forEachUtf16Unit(std::string_view utf8, Emit emit)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            emit(static_cast<char16_t>(p[i]));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t len = decodeUtf8(p + i, n - i, cp);
+        if (len == 0) {
+            emit(static_cast<char16_t>(0xDC00 + p[i]));  // escaped byte
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            emit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            emit(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+}
+
+template <typename Unit>
+void utf16ToUtf8(std::string& out, std::size_t count, Unit unitAt)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = unitAt(i);
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
+            const char16_t low = unitAt(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendCodePoint(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xDC80 && u <= 0xDCFF) {
+            out.push_back(static_cast<char>(u - 0xDC00));  // an escaped byte
+            continue;
+        }
+        appendCodePoint(out, u);  // lone surrogates other than escapes keep their three-byte form
+    }
+}
+
+}  // namespace
+
+char16_t* writeUtf16(char16_t* dst, std::string_view utf8)
+{
+    forEachUtf16Unit(utf8, [&](char16_t u) { *dst++ = u; });
+    return dst;
+}
+
+void appendUtf16(std::u16string& out, std::string_view utf8)
+{
+    // No byte gives more than one unit, except the four-byte forms, which
+    // give two: the byte count is room enough.
+    const std::size_t old = out.size();
+    out.resize(old + utf8.size());
+    char16_t* end = writeUtf16(out.data() + old, utf8);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void appendUtf8(std::string& out, std::u16string_view utf16)
+{
+    out.reserve(out.size() + utf16.size());
+    utf16ToUtf8(out, utf16.size(), [&](std::size_t i) { return utf16[i]; });
+}
+
+void appendUtf8FromUtf16Le(std::string& out, const char* bytes, std::size_t size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    out.reserve(out.size() + size / 2);
+    utf16ToUtf8(out, size / 2, [&](std::size_t i) { return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
+}
+
+void appendUtf16LeBytes(std::string& out, std::string_view utf8)
+{
+    out.reserve(out.size() + 2 * utf8.size());
+    forEachUtf16Unit(utf8, [&](char16_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    });
+}
+
+std::size_t nameLength(std::string_view utf8)
+{
+    // The same count as the store's: every byte that is not a continuation
+    // byte starts a character; four-byte forms need two units.
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u & 0xC0) == 0x80)
+            continue;
+        units += (u >= 0xF0) ? 2 : 1;
+    }
+    return units;
+}
+
+std::string printable(std::string_view utf8, std::size_t max)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    std::size_t characters = 0;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u & 0xC0) != 0x80 && ++characters > max) {
+            out += "...";
+            break;
+        }
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0xF]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool isValidUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t len = decodeUtf8(p + i, n - i, cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace orv::regfile
