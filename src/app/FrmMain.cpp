@@ -2,15 +2,24 @@
 
 #include "AppSettings.h"
 #include "Artwork.h"
+#include "Check.h"
+#include "FrmAbout.h"
+#include "FrmOption.h"
+#include "FrmPopup.h"
 #include "ListView.h"
+#include "MenuBuilder.h"
+#include "MessageBox.h"
+#include "ShellOpen.h"
+#include "XPButton.h"
+#include "XPFrame.h"
 #include "modRegistry1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QVBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 
 namespace orv::app {
 namespace {
@@ -20,13 +29,34 @@ QPointer<FrmMain>& current()
     return window;
 }
 
+constexpr int kTwipsPerPixel = 15;
+QRect twips(int x, int y, int w, int h)
+{
+    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
+}
+
+// Runs f; with Errors::Ignore an exception it raises stops here.
+template <typename F>
+void withErrors(Errors errors, F&& f)
+{
+    if (errors == Errors::Raise) {
+        f();
+        return;
+    }
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
 QString statusText(int rows)
 {
     return QString::number(rows) + QStringLiteral(" Installed Programs");
 }
 }  // namespace
 
-FrmMain::FrmMain(QWidget* parent) : QWidget(parent)
+FrmMain::FrmMain(QWidget* parent, std::shared_ptr<CommandTargets> targets)
+    : QMainWindow(parent), targets_(targets ? std::move(targets) : placeholderTargets())
 {
     setObjectName(QStringLiteral("frmmain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,16 +66,50 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent)
     // 9090 x 5340 twips.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(9090 / 15, 5340 / 15);
+    setFixedSize(9090 / kTwipsPerPixel, 5340 / kTwipsPerPixel);
+    buildControls();
 
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Picture1"));
-    picture->setPixmap(programIcon(32));
-    LblInfo = new QLabel(QStringLiteral("Found :"), this);
+    current() = this;
+    Form_Load();
+}
+
+void FrmMain::buildControls()
+{
+    const auto run = [this](Command command, Errors errors) { runCommand(command, errors); };
+    addMenuBarItems(menuBar(), menuBarItems(), run);
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    XPFrame1 = new controls::XPFrame(QString(), client);
+    XPFrame1->setObjectName(QStringLiteral("XPFrame1"));
+    XPFrame1->setGeometry(twips(120, 0, 1935, 4815));
+
+    // The buttons stand over the left frame at x = 240 of the window.
+    QFont buttonFont(QStringLiteral("Verdana"));
+    buttonFont.setPointSizeF(6.75);
+    controls::XPButton** buttonFields[] = {&cmduninstall, &cmddelete, &cmdinfo, &cmdreport, &cmdoptions, &cmdtweak};
+    int row = 0;
+    for (const ButtonItem& item : mainButtons()) {
+        auto* button = new controls::XPButton(item.caption, XPFrame1);
+        button->setObjectName(item.name);
+        button->setFont(buttonFont);
+        button->setGeometry(twips(240 - 120, 360 + 600 * row, 1695, 375));
+        const Command command = item.command;
+        const Errors errors = item.errors;
+        connect(button, &controls::XPButton::Click, this, [this, command, errors] { runCommand(command, errors); });
+        *buttonFields[row++] = button;
+    }
+
+    Picture1 = new QLabel(XPFrame1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twips(120, 3840, 495, 495));
+    Picture1->setPixmap(programIcon(32));
+    Picture1->setAlignment(Qt::AlignCenter);
+
+    LblInfo = new QLabel(QStringLiteral("Found :"), XPFrame1);
     LblInfo->setObjectName(QStringLiteral("LblInfo"));
-    LblStatus = new QLabel(this);
+    LblStatus = new QLabel(XPFrame1);
     LblStatus->setObjectName(QStringLiteral("LblStatus"));
     QFont labelFont(QStringLiteral("Tahoma"));
     labelFont.setPointSizeF(8.25);
@@ -55,24 +119,24 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent)
         palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
         label->setPalette(palette);
     }
-    LblStatus->setFixedWidth(1695 / 15);
-    LblStatus->setWordWrap(true);
-    left->addStretch();
-    left->addWidget(picture);
-    left->addWidget(LblInfo);
-    left->addWidget(LblStatus);
-    layout->addLayout(left);
+    LblInfo->move(twips(720, 4080, 0, 0).topLeft());
+    LblInfo->adjustSize();
+    LblStatus->setGeometry(twips(240, 4440, 1695, 255));
 
-    lstview = new orv::platform::ListView(this);
+    XPFrame2 = new controls::XPFrame(QString(), client);
+    XPFrame2->setObjectName(QStringLiteral("XPFrame2"));
+    XPFrame2->setGeometry(twips(2160, 0, 6855, 4815));
+
+    lstview = new orv::platform::ListView(XPFrame2);
     lstview->setObjectName(QStringLiteral("lstview"));
+    lstview->setGeometry(twips(120, 240, 6660, 4455));
     lstview->setToolTip(
         QStringLiteral("Select program on the list and then double click list view for run Uninstall program"));
     lstview->setColumnHeaders(kListColumns);
     lstview->setIcons({programIcon(32)}, {programIcon(16)});
-    layout->addWidget(lstview, 1);
-
-    current() = this;
-    Form_Load();
+    connect(lstview, &orv::platform::ListView::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lstview_MouseDown(button, pos); });
+    connect(lstview, &orv::platform::ListView::DblClick, this, &FrmMain::Show_FormUninstall);
 }
 
 FrmMain::~FrmMain()
@@ -154,6 +218,110 @@ void FrmMain::New_Refresh()
     lstview->setView(orv::platform::lvwReport);
 }
 
+void FrmMain::runCommand(Command command, Errors errors)
+{
+    withErrors(errors, [&] {
+        switch (command) {
+        case Command::None: break;
+        case Command::Uninstall: Show_FormUninstall(); break;
+        case Command::DeleteEntry: MnuHapusEntry_Click(); break;
+        case Command::EditEntry: MnuEditEntry_Click(); break;
+        case Command::NewEntry: targets_->showEntryBaru(*this); break;
+        case Command::InformationDetails:
+            if (lstview->SelectedItem())
+                targets_->showInformasi(*this);
+            break;
+        case Command::Report: targets_->showPilihLaporan(*this); break;
+        case Command::Options: showModal(Option()); break;
+        case Command::Tweak: targets_->showTweak(*this); break;
+        case Command::BackupRegistry:
+            Backup_Registry();
+            targets_->showBackupRegistry(*this);
+            break;
+        case Command::Exit: close(); break;
+        case Command::ViewDetails:
+        case Command::ViewList:
+        case Command::ViewSmallIconItem:
+        case Command::ViewLargeIconItem: lstview->setView(listViewFor(command)); break;
+        case Command::Minimize: setWindowState(Qt::WindowMinimized); break;
+        case Command::Restore: setWindowState(Qt::WindowNoState); break;
+        case Command::LanguageIndonesia:
+            platform::MsgBox(QStringLiteral("Data Tidak Dapat Di Temukan, File Indonesia.ini Hilang tolong install "
+                                            "ulang Orvintale Uninstaller!."),
+                             platform::MsgButtons::Ok, platform::MsgIcon::Information, kAppTitle);
+            break;
+        case Command::Request: targets_->showRequest(*this); break;
+        case Command::Password: targets_->showPassword(*this); break;
+        case Command::DownloadSourceCode:
+            platform::OpenURL(kMakerWebSite + QStringLiteral("/sourcecode"), this);
+            break;
+        case Command::About: showModal(new FrmAbout(this)); break;
+        case Command::Refresh: New_Refresh(); break;
+        case Command::RestoreBackup: targets_->kembalikan_registry(); break;
+        case Command::DeleteBackup: targets_->Hapus(); break;
+        case Command::RefreshBackups:
+            targets_->repaintBackupTree();
+            targets_->panggil_Nodes();
+            break;
+        }
+    });
+}
+
+void FrmMain::Show_FormUninstall()
+{
+    if (lstview->SelectedItem())
+        targets_->Show_FormUninstall(*this);
+}
+
+void FrmMain::MnuEditEntry_Click()
+{
+    if (lstview->SelectedItem())
+        targets_->MnuEditEntry_Click(*this);
+}
+
+void FrmMain::MnuHapusEntry_Click()
+{
+    if (lstview->SelectedItem())
+        targets_->MnuHapusEntry_Click(*this);
+}
+
+void FrmMain::Backup_Registry()
+{
+    targets_->Backup_Registry(*this);
+}
+
+options::FrmOption* FrmMain::Option()
+{
+    if (!option_)
+        option_ = new options::FrmOption(lstview, this);
+    return option_;
+}
+
+int FrmMain::ChkUninstallValue()
+{
+    return Option()->ChkUninstall->storedValue();
+}
+
+FrmPopup* FrmMain::Popup()
+{
+    if (!popup_)
+        popup_ = new FrmPopup([this](Command command, Errors errors) { runCommand(command, errors); }, this);
+    return popup_;
+}
+
+void FrmMain::lstview_MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    // Only the right button opens the menu, over a row or over empty space.
+    if (button == Qt::RightButton)
+        Popup()->Menu->popup(lstview->mapToGlobal(pos));
+}
+
+void FrmMain::showModal(QDialog* dialog)
+{
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->exec();
+}
+
 void FrmMain::Form_Unload()
 {
     UninstallKeyPath.clear();
@@ -177,8 +345,12 @@ void FrmMain::closeEvent(QCloseEvent* event)
 FrmMain* showMainWindow()
 {
     FrmMain* window = FrmMain::instance();
-    if (!window)
+    if (!window) {
         window = new FrmMain;
+        // Centred on the screen at its first showing.
+        if (QScreen* screen = window->screen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+    }
     window->show();
     return window;
 }

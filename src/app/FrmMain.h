@@ -1,13 +1,18 @@
 #pragma once
-// The main window frmmain: its load (Part 1.1), the catalogue list lstview with
-// its count labels (Part 1.2) and its unload. For now the list and the labels
-// sit in a plain layout; the frames, buttons and menus of Part 1.3 come later.
+// The main window frmmain: its load and unload, the catalogue list lstview
+// with its count labels, the six command buttons, the menu bar, and the
+// right-click menu of the list (held by FrmPopup). Every command runs through
+// runCommand; what it reaches in other windows goes through CommandTargets.
 
 #include "Catalogue.h"
+#include "CommandTargets.h"
+#include "MainCommands.h"
 
+#include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -15,41 +20,90 @@ class QLabel;
 namespace orv::platform {
 class ListView;
 }
+namespace orv::controls {
+class XPButton;
+class XPFrame;
+}
+namespace orv::options {
+class FrmOption;
+}
 
 namespace orv::app {
 
-class FrmMain : public QWidget {
+class FrmPopup;
+
+class FrmMain : public QMainWindow {
     Q_OBJECT
 public:
     // Creating the window loads it (Form_Load). It deletes itself when closed.
-    explicit FrmMain(QWidget* parent = nullptr);
+    // targets receives the commands that open other windows; null uses the
+    // placeholders.
+    explicit FrmMain(QWidget* parent = nullptr, std::shared_ptr<CommandTargets> targets = nullptr);
     ~FrmMain() override;
 
-    // The single main window while one exists (the spec's frmmain), else null.
+    // The single main window while one exists, else null.
     static FrmMain* instance();
 
     // Controls.
+    controls::XPFrame* XPFrame1 = nullptr;
+    controls::XPFrame* XPFrame2 = nullptr;
+    controls::XPButton* cmduninstall = nullptr;
+    controls::XPButton* cmddelete = nullptr;
+    controls::XPButton* cmdinfo = nullptr;
+    controls::XPButton* cmdreport = nullptr;
+    controls::XPButton* cmdoptions = nullptr;
+    controls::XPButton* cmdtweak = nullptr;
+    QLabel* Picture1 = nullptr;
     orv::platform::ListView* lstview = nullptr;
     QLabel* LblInfo = nullptr;    // "Found :"
     QLabel* LblStatus = nullptr;  // "<n> Installed Programs"
 
-    // State of Part 1.2.
-    QString UninstallKeyPath;                 // set by LoadUninstallKeys, emptied on unload
+    // The catalogue's state.
+    QString UninstallKeyPath;                      // set by LoadUninstallKeys, emptied on unload
     std::optional<QStringList> UninstallKeyNames;  // exists only around a fill
-    UninstallEntry CurrentEntry;              // the window's current UninstallEntry
+    UninstallEntry CurrentEntry;                   // the window's current UninstallEntry
 
-    // Part 1.2.
     void LoadUninstallKeys();
     void FillProgramList();
     void New_Refresh();
+
+    // Runs a command of a button or menu item. With Errors::Ignore an error
+    // raised by what the command opens is dropped.
+    void runCommand(Command command, Errors errors = Errors::Raise);
+
+    // The methods other windows call. The entry operations do nothing when
+    // the list has no selected row.
+    void Show_FormUninstall();
+    void MnuEditEntry_Click();
+    void MnuHapusEntry_Click();
+    void Backup_Registry();
+
+    // The options window, created hidden with its start values the first
+    // time it is asked for; it lives until this window closes.
+    options::FrmOption* Option();
+    // The options window's "Show Uninstall Dialog !" switch: 1 checked, 0 not.
+    int ChkUninstallValue();
+
+    // FrmPopup, loaded (hidden) the first time it is asked for.
+    FrmPopup* Popup();
+
+    // What the commands reach in other windows.
+    CommandTargets& targets() { return *targets_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildControls();
+    void lstview_MouseDown(Qt::MouseButton button, QPoint pos);
+    void showModal(QDialog* dialog);
     void Form_Load();
     void Form_Unload();
     void WriteFirstRunStamp();
+
+    std::shared_ptr<CommandTargets> targets_;
+    QPointer<options::FrmOption> option_;
+    QPointer<FrmPopup> popup_;
 };
 
 // Shows the main window, creating (loading) it when none exists: the hand-over

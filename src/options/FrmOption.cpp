@@ -1,6 +1,7 @@
 #include "FrmOption.h"
 
 #include "Check.h"
+#include "DragForm.h"
 #include "ListView.h"
 #include "MessageBox.h"
 #include "ShortcutPlaces.h"
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QWindow>
 
 namespace orv::options {
 namespace {
@@ -166,8 +166,7 @@ void FrmOption::cmdOK_Click() { hide(); }
 void FrmOption::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the background moves the window.
-    if (QWindow* window = windowHandle())
-        window->startSystemMove();
+    platform::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// What the main window's commands reach in the other windows of the program:
+// the entry operations, reports, backups, policies and protection. FrmMain
+// calls these and nothing else for them; the windows behind them plug in
+// here as they are built, and tests record the calls.
+
+#include <memory>
+
+namespace orv::app {
+
+class FrmMain;
+
+class CommandTargets {
+public:
+    virtual ~CommandTargets() = default;
+
+    // Entry operations on the row selected in main's list.
+    virtual void Show_FormUninstall(FrmMain& main) = 0;  // the uninstall flow
+    virtual void MnuEditEntry_Click(FrmMain& main) = 0;  // the edit-entry dialog
+    virtual void MnuHapusEntry_Click(FrmMain& main) = 0; // the remove-entry dialog
+    virtual void showInformasi(FrmMain& main) = 0;       // frmInformasi, modal
+    virtual void showEntryBaru(FrmMain& main) = 0;       // FrmEntryBaru, modal
+    virtual void showRequest(FrmMain& main) = 0;         // frmrequest, modal
+
+    // Reports.
+    virtual void showPilihLaporan(FrmMain& main) = 0;  // FrmPilihLaporan, modal
+
+    // Backups: the export of the selected entry, the backup manager, and the
+    // backup manager's own routines that its right-click menu (Menu2) runs.
+    virtual void Backup_Registry(FrmMain& main) = 0;
+    virtual void showBackupRegistry(FrmMain& main) = 0;  // FrmBackupRegistry, modal
+    virtual void kembalikan_registry() = 0;              // restore the selected backup
+    virtual void Hapus() = 0;                            // delete the selected backup
+    virtual void repaintBackupTree() = 0;
+    virtual void panggil_Nodes() = 0;                    // fill the backup tree again
+
+    // Policies and protection.
+    virtual void showTweak(FrmMain& main) = 0;     // frmtweak, modal
+    virtual void showPassword(FrmMain& main) = 0;  // frmPassword, modal
+};
+
+// The targets the program uses until their windows exist: every call is a
+// placeholder that does nothing.
+std::shared_ptr<CommandTargets> placeholderTargets();
+
+}  // namespace orv::app
