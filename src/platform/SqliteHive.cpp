@@ -48,6 +48,23 @@ CREATE TABLE vals(
 CREATE INDEX vals_by_seq ON vals(key, seq);
 )sql";
 
+// Whether name, upper-cased, is fold; without building the upper-cased
+// copy when the name is plain ASCII.
+bool sameFoldedName(const std::string& name, const std::string& fold)
+{
+    if (name.size() != fold.size())
+        return foldName(name) == fold;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return foldName(name) == fold;
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+        if (upper != fold[i])
+            return false;
+    }
+    return true;
+}
+
 QString describe(const QString& path, const QString& problem)
 {
     return QStringLiteral("Registry store \"%1\" %2").arg(QDir::toNativeSeparators(path), problem);
@@ -278,10 +295,12 @@ std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vec
 
 bool SqliteHive::prepareStatements()
 {
-    std::string valuesBlockSql = "SELECT key, name, fold, type, data FROM vals WHERE key IN (?1";
+    // Rows come in primary-key order (no second lookup through the seq
+    // index); loadValues puts each key's values in creation order.
+    std::string valuesBlockSql = "SELECT key, name, type, data, seq FROM vals WHERE key IN (?1";
     for (int i = 2; i <= kValuesBlock; ++i)
         valuesBlockSql += ", ?" + std::to_string(i);
-    valuesBlockSql += ") ORDER BY key, seq";
+    valuesBlockSql += ")";
     const std::pair<sqlite::Statement*, const char*> statements[] = {
         {&dataVersionStmt_, "PRAGMA data_version"},
         {&findChildStmt_, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2"},
@@ -289,7 +308,6 @@ bool SqliteHive::prepareStatements()
         {&aliveStmt_, "SELECT 1 FROM keys WHERE id = ?1"},
         {&childrenStmt_, "SELECT id, name, fold FROM keys WHERE parent = ?1 ORDER BY fold"},
         {&anyChildStmt_, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"},
-        {&valuesStmt_, "SELECT name, fold, type, data FROM vals WHERE key = ?1 ORDER BY seq"},
         {&upsertValueStmt_,
          "INSERT INTO vals(key, fold, name, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5,"
          " (SELECT COALESCE(MAX(seq), 0) + 1 FROM vals WHERE key = ?1))"
@@ -628,35 +646,36 @@ LONG SqliteHive::loadValues(std::int64_t key)
             }
         }
     }
-    std::unordered_map<std::int64_t, std::vector<Value>> loaded;
-    if (keys.size() == 1) {
-        sqlite::ResetOnExit resetter(valuesStmt_);
-        valuesStmt_.bind(1, key);
-        int rc;
-        auto& list = loaded[key];
-        while ((rc = valuesStmt_.step()) == SQLITE_ROW) {
-            list.push_back(Value{valuesStmt_.columnText(0), valuesStmt_.columnText(1),
-                                 static_cast<DWORD>(valuesStmt_.columnInt(2)), valuesStmt_.columnBlob(3)});
-        }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
-    } else {
-        sqlite::ResetOnExit resetter(valuesBlockStmt_);
-        for (int i = 0; i < kValuesBlock; ++i)
-            valuesBlockStmt_.bind(i + 1, i < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(i)] : -1);
-        for (std::int64_t id : keys)
-            loaded[id];
-        int rc;
-        while ((rc = valuesBlockStmt_.step()) == SQLITE_ROW) {
-            loaded[valuesBlockStmt_.columnInt(0)].push_back(
-                Value{valuesBlockStmt_.columnText(1), valuesBlockStmt_.columnText(2),
-                      static_cast<DWORD>(valuesBlockStmt_.columnInt(3)), valuesBlockStmt_.columnBlob(4)});
-        }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
+    sqlite::ResetOnExit resetter(valuesBlockStmt_);
+    for (int i = 0; i < kValuesBlock; ++i)
+        valuesBlockStmt_.bind(i + 1, i < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(i)] : -1);
+    std::vector<std::vector<Value>*> lists;
+    lists.reserve(keys.size());
+    for (std::int64_t id : keys) {
+        auto& list = valuesCache_[id];
+        list.clear();
+        lists.push_back(&list);
     }
-    for (auto& [id, list] : loaded)
-        valuesCache_[id] = std::move(list);
+    // Rows arrive grouped by key, in primary-key order.
+    std::int64_t current = -1;
+    std::vector<Value>* list = nullptr;
+    int rc;
+    while ((rc = valuesBlockStmt_.step()) == SQLITE_ROW) {
+        const std::int64_t owner = valuesBlockStmt_.columnInt(0);
+        if (owner != current) {
+            current = owner;
+            list = &valuesCache_[owner];
+        }
+        list->push_back(Value{valuesBlockStmt_.columnText(1), static_cast<DWORD>(valuesBlockStmt_.columnInt(2)),
+                              valuesBlockStmt_.columnBlob(3), valuesBlockStmt_.columnInt(4)});
+    }
+    if (rc != SQLITE_DONE) {
+        for (std::int64_t id : keys)
+            valuesCache_.erase(id);
+        return fail(rc);
+    }
+    for (std::vector<Value>* loaded : lists)
+        std::sort(loaded->begin(), loaded->end(), [](const Value& a, const Value& b) { return a.seq < b.seq; });
     return ERROR_SUCCESS;
 }
 
@@ -716,7 +735,7 @@ LONG SqliteHive::getValue(std::int64_t key, std::string_view name, DWORD& type, 
         return status;
     const std::string fold = foldName(name);
     for (const Value& value : *list) {
-        if (value.fold == fold) {
+        if (sameFoldedName(value.name, fold)) {
             type = value.type;
             data = value.data;
             return ERROR_SUCCESS;

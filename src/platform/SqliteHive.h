@@ -58,9 +58,9 @@ private:
     };
     struct Value {
         std::string name;
-        std::string fold;
         DWORD type = 0;
         std::string data;
+        std::int64_t seq = 0;
     };
     class WriteScope;
 
@@ -91,7 +91,7 @@ private:
     std::vector<std::pair<std::string, std::int64_t>> roots_;  // folded name, id
 
     sqlite::Statement dataVersionStmt_, findChildStmt_, insertKeyStmt_, aliveStmt_, childrenStmt_,
-        anyChildStmt_, valuesStmt_, upsertValueStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
+        anyChildStmt_, upsertValueStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
         deleteTreeValuesStmt_, deleteTreeKeysStmt_, beginStmt_, commitStmt_, rollbackStmt_, valuesBlockStmt_;
 
     // The WAL index header, which every commit of any process changes; while

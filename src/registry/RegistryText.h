@@ -11,6 +11,11 @@ namespace orv::registry {
 
 inline QString textFromRegistryBytes(const char* data, qsizetype size)
 {
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(data, size);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(QByteArrayView(data, size));
     if (decoder.hasError())
