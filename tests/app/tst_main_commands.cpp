@@ -1,0 +1,434 @@
+// The main window's commands through its real buttons, menu bar, list menu
+// and list: every command reaches what it opens, the views (with the View
+// menu's crossed icon items), the window state, the language message, the
+// source code link, and errors ignored where the commands drop them.
+
+#include "AppSettings.h"
+#include "Fixtures.h"
+#include "FrmMain.h"
+#include "FrmPopup.h"
+#include "ListView.h"
+#include "MainWindowDriver.h"
+#include "MessageRecorder.h"
+#include "ShellRecorder.h"
+#include "TempRegistry.h"
+#include "FrmOption.h"
+#include "XPButton.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::app;
+
+namespace {
+
+// The menu tree as lines of caption paths; "-" for separators.
+void describe(const QWidget* holder, const QString& prefix, QStringList& lines)
+{
+    for (QAction* action : holder->actions()) {
+        const QString path = prefix + (action->isSeparator() ? QStringLiteral("-") : action->text());
+        lines.append(path);
+        if (action->menu())
+            describe(action->menu(), path + u'/', lines);
+    }
+}
+
+QStringList describe(const QWidget* holder)
+{
+    QStringList lines;
+    describe(holder, QString(), lines);
+    return lines;
+}
+
+}  // namespace
+
+class TestMainCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menuBarHoldsEveryItemInOrder();
+    void popupMenusHoldTheirItems();
+    void popupFormLoadsOnFirstUse();
+
+    void commandsReachTheirTargets_data();
+    void commandsReachTheirTargets();
+
+    void viewCommandsKeepRowsAndSelection_data();
+    void viewCommandsKeepRowsAndSelection();
+    void refreshReturnsToDetails();
+
+    void rightClickOpensMenu_data();
+    void rightClickOpensMenu();
+
+    void minimizeAndRestore();
+    void languageMessageOncePerClick();
+
+    void ignoredErrorsStopAtTheCommand_data();
+    void ignoredErrorsStopAtTheCommand();
+    void otherCommandsPassErrorsOn();
+
+    void exitUnloadsEveryWindow();
+
+private:
+    // Runs a command from its source: "button:<name>", "menu:<path>",
+    // "popup:<path>" (right-click menu of the list), "popup2:<path>" (the
+    // backup tree's menu) or "dblclick".
+    void run(const QString& source);
+
+    std::unique_ptr<test::TempRegistry> registry_;
+    std::unique_ptr<test::MessageRecorder> messages_;
+    std::unique_ptr<test::ShellRecorder> shell_;
+    std::shared_ptr<test::RecordingTargets> targets_;
+    QPointer<FrmMain> main_;
+};
+
+void TestMainCommands::init()
+{
+    registry_ = std::make_unique<test::TempRegistry>();
+    QVERIFY(registry_->ok());
+    messages_ = std::make_unique<test::MessageRecorder>();
+    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(test::addEntry(QStringLiteral("beta"), {{"DisplayName", "Beta Tool"}}));
+    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha Suite"}}));
+    QVERIFY(test::addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}}));
+    targets_ = std::make_shared<test::RecordingTargets>();
+    main_ = new FrmMain(nullptr, targets_);
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+}
+
+void TestMainCommands::cleanup()
+{
+    if (main_)
+        main_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(main_.isNull());
+    shell_.reset();
+    messages_.reset();
+    registry_.reset();
+}
+
+void TestMainCommands::run(const QString& source)
+{
+    const QString kind = source.section(u':', 0, 0);
+    const QString what = source.section(u':', 1);
+    if (kind == QStringLiteral("button")) {
+        auto* button = main_->findChild<controls::XPButton*>(what);
+        QVERIFY2(button, qPrintable(what));
+        test::click(button);
+    } else if (kind == QStringLiteral("menu")) {
+        QVERIFY2(test::choose(main_->menuBar(), what), qPrintable(what));
+    } else if (kind == QStringLiteral("popup")) {
+        // Over the selected row, or over empty space when none is selected.
+        const QPoint at = main_->lstview->SelectedItem() ? test::firstRow(*main_).center() : test::emptySpace(*main_);
+        test::pressOnList(*main_, Qt::RightButton, at);
+        QMenu* menu = main_->Popup()->Menu;
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(test::choose(menu, what), qPrintable(what));
+    } else if (kind == QStringLiteral("popup2")) {
+        QMenu* menu = main_->Popup()->Menu2;
+        menu->popup(main_->mapToGlobal(QPoint(50, 50)));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(test::choose(menu, what), qPrintable(what));
+    } else if (kind == QStringLiteral("dblclick")) {
+        QWidget* viewport = main_->lstview->itemView()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, test::firstRow(*main_).center());
+    } else {
+        QFAIL(qPrintable("unknown source " + source));
+    }
+}
+
+void TestMainCommands::menuBarHoldsEveryItemInOrder()
+{
+    const QStringList expected = {
+        "File", "File/Backup uninstal registry", "File/Report uninstaller", "File/-", "File/Exit",
+        "Edit", "Edit/Edit Entry", "Edit/Delete Entry", "Edit/-", "Edit/New Entry",
+        "View", "View/Details", "View/List", "View/Small Icon", "View/Large Icon", "View/-", "View/Minimize",
+        "View/Restore",
+        "Uninstall", "Uninstall/Uninstall", "Uninstall/-", "Uninstall/Information Details",
+        "Tool", "Tool/language", "Tool/language/Indonesia", "Tool/-", "Tool/Options", "Tool/-",
+        "Tool/Tweak Uninstaller", "Tool/-", "Tool/Request Uninstaller", "Tool/-", "Tool/Password",
+        "&Download Source Code", "&About"};
+    QCOMPARE(describe(main_->menuBar()), expected);
+    // The last two are commands on the bar itself.
+    QVERIFY(!test::actionIn(main_->menuBar(), "&Download Source Code")->menu());
+    QVERIFY(!test::actionIn(main_->menuBar(), "&About")->menu());
+}
+
+void TestMainCommands::popupMenusHoldTheirItems()
+{
+    QCOMPARE(describe(main_->Popup()->Menu),
+             (QStringList{"Uninstall", "Information Details", "Report Information", "-", "Registry Entry",
+                          "Registry Entry/Edit Entry", "Registry Entry/Delete Entry", "Registry Entry/-",
+                          "Registry Entry/New Entry", "-", "Backup Uninstall Reg ...", "-", "Refresh"}));
+    QCOMPARE(describe(main_->Popup()->Menu2),
+             (QStringList{"Export Backup Registry", "Delete File Backup", "-", "Refresh"}));
+}
+
+void TestMainCommands::popupFormLoadsOnFirstUse()
+{
+    QVERIFY(!main_->findChild<FrmPopup*>());
+    test::pressOnList(*main_, Qt::RightButton, test::emptySpace(*main_));
+    auto* popup = main_->findChild<FrmPopup*>();
+    QVERIFY(popup);
+    QVERIFY(!popup->isVisible());  // the form itself is never shown
+    QTRY_VERIFY(popup->Menu->isVisible());
+    popup->Menu->close();
+    test::pressOnList(*main_, Qt::RightButton, test::emptySpace(*main_));
+    QCOMPARE(main_->findChildren<FrmPopup*>().size(), 1);
+    QCOMPARE(main_->Popup(), popup);
+    popup->Menu->close();
+}
+
+void TestMainCommands::commandsReachTheirTargets_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QStringList>("expected");
+
+    // Expected calls in order, separated by "|".
+    const QString backup = "Backup_Registry|FrmBackupRegistry";
+    const QString message =
+        "MsgBox:Data Tidak Dapat Di Temukan, File Indonesia.ini Hilang tolong install ulang Orvintale Uninstaller!.";
+    const QList<std::tuple<const char*, QString>> withRow = {
+        {"button:cmduninstall", "Show_FormUninstall"},
+        {"button:cmddelete", "MnuHapusEntry_Click"},
+        {"button:cmdinfo", "frmInformasi"},
+        {"button:cmdreport", "FrmPilihLaporan"},
+        {"button:cmdoptions", "FrmOption"},
+        {"button:cmdtweak", "frmtweak"},
+        {"menu:File/Backup uninstal registry", backup},
+        {"menu:File/Report uninstaller", "FrmPilihLaporan"},
+        {"menu:Edit/Edit Entry", "MnuEditEntry_Click"},
+        {"menu:Edit/Delete Entry", "MnuHapusEntry_Click"},
+        {"menu:Edit/New Entry", "FrmEntryBaru"},
+        {"menu:Uninstall/Uninstall", "Show_FormUninstall"},
+        {"menu:Uninstall/Information Details", "frmInformasi"},
+        {"menu:Tool/language/Indonesia", message},
+        {"menu:Tool/Options", "FrmOption"},
+        {"menu:Tool/Tweak Uninstaller", "frmtweak"},
+        {"menu:Tool/Request Uninstaller", "frmrequest"},
+        {"menu:Tool/Password", "frmPassword"},
+        {"menu:&Download Source Code", "open:https://orvintale.example/sourcecode"},
+        {"menu:&About", "FrmAbout"},
+        {"popup:Uninstall", "Show_FormUninstall"},
+        {"popup:Information Details", "frmInformasi"},
+        {"popup:Report Information", "FrmPilihLaporan"},
+        {"popup:Registry Entry/Edit Entry", "MnuEditEntry_Click"},
+        {"popup:Registry Entry/Delete Entry", "MnuHapusEntry_Click"},
+        {"popup:Registry Entry/New Entry", "FrmEntryBaru"},
+        {"popup:Backup Uninstall Reg ...", backup},
+        {"popup2:Export Backup Registry", "kembalikan_registry"},
+        {"popup2:Delete File Backup", "Hapus"},
+        {"popup2:Refresh", "repaintBackupTree|panggil_Nodes"},
+        {"dblclick", "Show_FormUninstall"},
+    };
+    for (const auto& [source, expected] : withRow)
+        QTest::addRow("%s", source) << QString(source) << true << expected.split(u'|');
+
+    // Without a selected row the entry commands do nothing; the backup
+    // commands still open the backup manager.
+    const QList<std::tuple<const char*, QString>> withoutRow = {
+        {"button:cmduninstall", ""},
+        {"button:cmddelete", ""},
+        {"button:cmdinfo", ""},
+        {"menu:Edit/Edit Entry", ""},
+        {"menu:Edit/Delete Entry", ""},
+        {"menu:Uninstall/Information Details", ""},
+        {"popup:Uninstall", ""},
+        {"popup:Registry Entry/Edit Entry", ""},
+        {"menu:File/Backup uninstal registry", backup},
+        {"popup:Backup Uninstall Reg ...", backup},
+        {"button:cmdreport", "FrmPilihLaporan"},
+    };
+    for (const auto& [source, expected] : withoutRow)
+        QTest::addRow("no row, %s", source) << QString(source) << false
+                                            << (expected.isEmpty() ? QStringList() : expected.split(u'|'));
+}
+
+void TestMainCommands::commandsReachTheirTargets()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, selected);
+    QFETCH(QStringList, expected);
+
+    if (selected) {
+        test::selectFirstRow(*main_);
+        QVERIFY(main_->lstview->SelectedItem());
+    } else {
+        QVERIFY(!main_->lstview->SelectedItem());
+    }
+    QStringList calls;
+    test::ModalWatcher watcher(&calls);
+    run(source);
+    QVERIFY(!QTest::currentTestFailed());
+    calls = targets_->calls + calls;
+    for (const platform::MessageRequest& request : std::as_const(messages_->requests))
+        calls.append("MsgBox:" + request.text);
+    for (const platform::ShellExecuteRequest& request : std::as_const(shell_->calls().opens))
+        calls.append("open:" + request.file);
+    QCOMPARE(calls, expected);
+    // Nothing is left open over the main window.
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestMainCommands::viewCommandsKeepRowsAndSelection_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("view");
+    // The View menu's "Small Icon" shows the large icons and "Large Icon"
+    // the small ones.
+    QTest::newRow("View/Details") << "menu:View/Details" << platform::lvwIcon << platform::lvwReport;
+    QTest::newRow("View/List") << "menu:View/List" << platform::lvwReport << platform::lvwList;
+    QTest::newRow("View/Small Icon") << "menu:View/Small Icon" << platform::lvwReport << platform::lvwIcon;
+    QTest::newRow("View/Large Icon") << "menu:View/Large Icon" << platform::lvwReport << platform::lvwSmallIcon;
+}
+
+void TestMainCommands::viewCommandsKeepRowsAndSelection()
+{
+    QFETCH(QString, source);
+    QFETCH(int, start);
+    QFETCH(int, view);
+    test::selectFirstRow(*main_);
+    const QString selected = main_->lstview->SelectedItem().Key();
+    QVERIFY(!selected.isEmpty());
+    main_->lstview->setView(start);
+    run(source);
+    QCOMPARE(main_->lstview->View(), view);
+    QCOMPARE(main_->lstview->ListItems().Count(), 3);
+    QCOMPARE(main_->lstview->SelectedItem().Key(), selected);
+    QCOMPARE(main_->lstview->SortOrder(), platform::lvwAscending);
+}
+
+void TestMainCommands::refreshReturnsToDetails()
+{
+    run("menu:View/Small Icon");
+    QCOMPARE(main_->lstview->View(), platform::lvwIcon);
+    QVERIFY(test::addEntry(QStringLiteral("delta"), {{"DisplayName", "Delta"}}));
+    run("popup:Refresh");
+    QCOMPARE(main_->lstview->View(), platform::lvwReport);
+    QCOMPARE(main_->lstview->ListItems().Count(), 4);  // read again from the registry
+    QCOMPARE(main_->LblStatus->text(), QStringLiteral("4 Installed Programs"));
+}
+
+void TestMainCommands::rightClickOpensMenu_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("onRow");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right on a row") << int(Qt::RightButton) << true << true;
+    QTest::newRow("right on empty space") << int(Qt::RightButton) << false << true;
+    QTest::newRow("left on a row") << int(Qt::LeftButton) << true << false;
+    QTest::newRow("left on empty space") << int(Qt::LeftButton) << false << false;
+    QTest::newRow("middle on a row") << int(Qt::MiddleButton) << true << false;
+}
+
+void TestMainCommands::rightClickOpensMenu()
+{
+    QFETCH(int, button);
+    QFETCH(bool, onRow);
+    QFETCH(bool, opens);
+    const QPoint at = onRow ? test::firstRow(*main_).center() : test::emptySpace(*main_);
+    test::pressOnList(*main_, Qt::MouseButton(button), at);
+    QMenu* menu = main_->Popup()->Menu;
+    if (opens) {
+        QTRY_VERIFY(menu->isVisible());
+        // At the pointer.
+        const QPoint pointer = main_->lstview->itemView()->viewport()->mapToGlobal(at);
+        QVERIFY2((menu->pos() - pointer).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(menu->x()).arg(menu->y())));
+        menu->close();
+    } else {
+        QTest::qWait(20);
+        QVERIFY(!menu->isVisible());
+    }
+    if (button == Qt::LeftButton && onRow)
+        QCOMPARE(main_->lstview->SelectedItem().Key(), QStringLiteral("alpha"));  // selects as usual
+    QVERIFY(targets_->calls.isEmpty());
+}
+
+void TestMainCommands::minimizeAndRestore()
+{
+    run("menu:View/Minimize");
+    QVERIFY(main_->isMinimized());
+    run("menu:View/Restore");
+    QCOMPARE(main_->windowState(), Qt::WindowNoState);
+    QVERIFY(main_->isVisible());
+}
+
+void TestMainCommands::languageMessageOncePerClick()
+{
+    test::selectFirstRow(*main_);
+    main_->lstview->setView(platform::lvwList);
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        run("menu:Tool/language/Indonesia");
+        QCOMPARE(messages_->requests.size(), clicks);
+    }
+    const platform::MessageRequest& request = messages_->requests.last();
+    QCOMPARE(request.icon, platform::MsgIcon::Information);
+    QCOMPARE(request.buttons, platform::MsgButtons::Ok);
+    QCOMPARE(request.title, QStringLiteral("Orvintale Uninstaller"));
+    // Nothing else changes.
+    QCOMPARE(main_->lstview->View(), platform::lvwList);
+    QCOMPARE(main_->lstview->SelectedItem().Key(), QStringLiteral("alpha"));
+    QCOMPARE(main_->menuBar()->actions().first()->text(), QStringLiteral("File"));
+    QVERIFY(targets_->calls.isEmpty());
+    QVERIFY(shell_->calls().opens.isEmpty());
+}
+
+void TestMainCommands::ignoredErrorsStopAtTheCommand_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Delete From List") << "button:cmddelete" << "MnuHapusEntry_Click";
+    QTest::newRow("Tweak Uninstaller button") << "button:cmdtweak" << "frmtweak";
+    QTest::newRow("Tool/Tweak Uninstaller") << "menu:Tool/Tweak Uninstaller" << "frmtweak";
+    QTest::newRow("Tool/Password") << "menu:Tool/Password" << "frmPassword";
+}
+
+void TestMainCommands::ignoredErrorsStopAtTheCommand()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    test::selectFirstRow(*main_);
+    targets_->failing = {target};
+    run(source);  // an error escaping here fails the test
+    QCOMPARE(targets_->calls, QStringList{target});
+    QVERIFY(main_->isVisible());
+}
+
+void TestMainCommands::otherCommandsPassErrorsOn()
+{
+    // The Edit menu's "Delete Entry" reaches the same dialog as the "Delete
+    // From List" button, but does not drop its errors.
+    test::selectFirstRow(*main_);
+    targets_->failing = {"MnuHapusEntry_Click"};
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, main_->runCommand(Command::DeleteEntry));
+    QCOMPARE(targets_->calls, QStringList{"MnuHapusEntry_Click"});
+}
+
+void TestMainCommands::exitUnloadsEveryWindow()
+{
+    QPointer<QWidget> option(main_->Option());
+    QPointer<FrmPopup> popup = main_->Popup();
+    QWidget other;
+    other.setObjectName("another window");
+    other.show();
+    run("menu:File/Exit");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(main_.isNull());
+    QVERIFY(option.isNull());
+    QVERIFY(popup.isNull());
+    QVERIFY(!other.isVisible());
+    QVERIFY(FrmMain::instance() == nullptr);
+}
+
+QTEST_MAIN(TestMainCommands)
+#include "tst_main_commands.moc"
