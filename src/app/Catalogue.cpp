@@ -4,6 +4,7 @@
 #include "ModRegistry.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace orv::app {
 namespace {
@@ -64,14 +65,23 @@ QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly)
 
 QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
 {
+    // Each name is folded once; comparing the folded names orders rows as
+    // compareListText does, without folding at every comparison.
+    struct Keyed {
+        QString folded;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!entries[i].DisplayName.isEmpty())
+            keyed.push_back(Keyed{entries[i].DisplayName.toCaseFolded(), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.folded < b.folded; });
     QList<UninstallEntry> listed;
-    listed.reserve(entries.size());
-    for (const UninstallEntry& entry : entries)
-        if (!entry.DisplayName.isEmpty())
-            listed.append(entry);
-    std::stable_sort(listed.begin(), listed.end(), [](const UninstallEntry& a, const UninstallEntry& b) {
-        return orv::platform::compareListText(a.DisplayName, b.DisplayName) < 0;
-    });
+    listed.reserve(static_cast<qsizetype>(keyed.size()));
+    for (const Keyed& key : keyed)
+        listed.append(entries[key.index]);
     return listed;
 }
 
