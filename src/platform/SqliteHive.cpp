@@ -759,10 +759,11 @@ LONG SqliteHive::valueAt(std::int64_t key, DWORD index, std::string& name, DWORD
     return ERROR_SUCCESS;
 }
 
-LONG SqliteHive::setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data)
+// Runs change, which returns a status, as one transaction on the values of
+// a live key; the key's cached values are dropped once it has committed.
+template <typename Change>
+LONG SqliteHive::changeValues(std::int64_t key, Change&& change)
 {
-    if (registryNameLength(name) > REG_MAX_VALUE_NAME)
-        return ERROR_INVALID_PARAMETER;
     if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
         return status;
     WriteScope scope(*this);
@@ -770,7 +771,19 @@ LONG SqliteHive::setValue(std::int64_t key, std::string_view name, DWORD type, s
         return scope.status();
     if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
         return status;
-    {
+    if (const LONG status = change(); status != ERROR_SUCCESS)
+        return status;
+    if (const LONG status = scope.commit(); status != ERROR_SUCCESS)
+        return status;
+    valuesCache_.erase(key);
+    return ERROR_SUCCESS;
+}
+
+LONG SqliteHive::setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data)
+{
+    if (registryNameLength(name) > REG_MAX_VALUE_NAME)
+        return ERROR_INVALID_PARAMETER;
+    return changeValues(key, [&] {
         sqlite::ResetOnExit resetter(upsertValueStmt_);
         upsertValueStmt_.bind(1, key);
         upsertValueStmt_.bindText(2, foldName(name));
@@ -778,38 +791,21 @@ LONG SqliteHive::setValue(std::int64_t key, std::string_view name, DWORD type, s
         upsertValueStmt_.bind(4, static_cast<std::int64_t>(type));
         upsertValueStmt_.bindBlob(5, data);
         const int rc = upsertValueStmt_.step();
-        if (rc != SQLITE_DONE)
-            return fail(rc);
-    }
-    if (const LONG status = scope.commit(); status != ERROR_SUCCESS)
-        return status;
-    valuesCache_.erase(key);
-    return ERROR_SUCCESS;
+        return rc == SQLITE_DONE ? ERROR_SUCCESS : fail(rc);
+    });
 }
 
 LONG SqliteHive::deleteValue(std::int64_t key, std::string_view name)
 {
-    if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
-        return status;
-    WriteScope scope(*this);
-    if (scope.status() != ERROR_SUCCESS)
-        return scope.status();
-    if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
-        return status;
-    {
+    return changeValues(key, [&] {
         sqlite::ResetOnExit resetter(deleteValueStmt_);
         deleteValueStmt_.bind(1, key);
         deleteValueStmt_.bindText(2, foldName(name));
         const int rc = deleteValueStmt_.step();
         if (rc != SQLITE_DONE)
             return fail(rc);
-    }
-    if (sqlite3_changes(db_.handle()) == 0)
-        return ERROR_FILE_NOT_FOUND;
-    if (const LONG status = scope.commit(); status != ERROR_SUCCESS)
-        return status;
-    valuesCache_.erase(key);
-    return ERROR_SUCCESS;
+        return sqlite3_changes(db_.handle()) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+    });
 }
 
 LONG SqliteHive::begin()

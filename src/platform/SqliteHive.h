@@ -80,6 +80,8 @@ private:
     void watchSharedMemory();
     const std::vector<Value>* values(std::int64_t key, LONG& status);
     LONG hasChildren(std::int64_t key, bool& result);
+    template <typename Change>
+    LONG changeValues(std::int64_t key, Change&& change);
     bool isRoot(std::int64_t key) const;
     LONG fail(int sqliteCode);
 

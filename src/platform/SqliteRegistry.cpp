@@ -62,88 +62,65 @@ public:
         return ERROR_INVALID_HANDLE;
     }
 
+    // A path with an empty level names no key: opening or deleting it finds
+    // nothing, creating it is refused.
     LONG openPath(KeyRef base, std::string_view path, KeyRef& out) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(base);
-        if (!hive)
-            return ERROR_INVALID_HANDLE;
-        if (!splitKeyPath(path, levels_))
-            return ERROR_FILE_NOT_FOUND;
-        out.hive = base.hive;
-        return hive->openPath(base.id, levels_, out.id);
+        return withHive(base, [&](SqliteHive& hive) {
+            out.hive = base.hive;
+            return splitKeyPath(path, levels_) ? hive.openPath(base.id, levels_, out.id) : ERROR_FILE_NOT_FOUND;
+        });
     }
 
     LONG createPath(KeyRef base, std::string_view path, KeyRef& out, bool& created) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(base);
-        if (!hive)
-            return ERROR_INVALID_HANDLE;
-        if (!splitKeyPath(path, levels_))
-            return ERROR_INVALID_PARAMETER;
-        out.hive = base.hive;
-        return hive->createPath(base.id, levels_, out.id, created);
+        return withHive(base, [&](SqliteHive& hive) {
+            out.hive = base.hive;
+            return splitKeyPath(path, levels_) ? hive.createPath(base.id, levels_, out.id, created)
+                                               : ERROR_INVALID_PARAMETER;
+        });
     }
 
     LONG deletePath(KeyRef base, std::string_view path, bool wholeTree) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(base);
-        if (!hive)
-            return ERROR_INVALID_HANDLE;
-        if (!splitKeyPath(path, levels_))
-            return ERROR_FILE_NOT_FOUND;
-        return hive->deletePath(base.id, levels_, wholeTree);
+        return withHive(base, [&](SqliteHive& hive) {
+            return splitKeyPath(path, levels_) ? hive.deletePath(base.id, levels_, wholeTree) : ERROR_FILE_NOT_FOUND;
+        });
     }
 
     LONG checkAlive(KeyRef key) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->checkAlive(key.id) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.checkAlive(key.id); });
     }
 
     LONG subKeyAt(KeyRef key, DWORD index, std::string& name) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->subKeyAt(key.id, index, name) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.subKeyAt(key.id, index, name); });
     }
 
     LONG info(KeyRef key, KeyInfo& result) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->info(key.id, result) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.info(key.id, result); });
     }
 
     LONG getValue(KeyRef key, std::string_view name, DWORD& type, std::string& data) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->getValue(key.id, name, type, data) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.getValue(key.id, name, type, data); });
     }
 
     LONG valueAt(KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->valueAt(key.id, index, name, type, data) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.valueAt(key.id, index, name, type, data); });
     }
 
     LONG setValue(KeyRef key, std::string_view name, DWORD type, std::string_view data) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->setValue(key.id, name, type, data) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.setValue(key.id, name, type, data); });
     }
 
     LONG deleteValue(KeyRef key, std::string_view name) override
     {
-        std::lock_guard lock(mutex_);
-        SqliteHive* hive = hiveOf(key);
-        return hive ? hive->deleteValue(key.id, name) : ERROR_INVALID_HANDLE;
+        return withHive(key, [&](SqliteHive& hive) { return hive.deleteValue(key.id, name); });
     }
 
     LONG beginTransaction() override
@@ -177,6 +154,15 @@ public:
     }
 
 private:
+    // Runs call on the file that holds key, under the registry's lock.
+    template <typename Call>
+    LONG withHive(KeyRef key, Call&& call)
+    {
+        std::lock_guard lock(mutex_);
+        SqliteHive* hive = hiveOf(key);
+        return hive ? call(*hive) : ERROR_INVALID_HANDLE;
+    }
+
     SqliteHive* hiveOf(KeyRef key) const
     {
         return key.hive == kMachine || key.hive == kUser ? hives_[key.hive].get() : nullptr;

@@ -5,6 +5,7 @@
 #include "FrmOption.h"
 #include "ListView.h"
 #include "MessageRecorder.h"
+#include "TempHome.h"
 #include "XPButton.h"
 
 #include <QRadioButton>
@@ -43,11 +44,8 @@ class FrmOptionTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(home_.isValid());
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-        qputenv("ORVINTALE_HOME", QFile::encodeName(home_.filePath("program")));
+        home_ = std::make_unique<orv::test::TempHome>();
+        QVERIFY(home_->ok());
         list_ = std::make_unique<orv::platform::ListView>();
         list_->ListItems().Add("k1", "beta");
         list_->ListItems().Add("k2", "Alpha");
@@ -62,8 +60,7 @@ private slots:
     {
         form_.reset();
         list_.reset();
-        QDir(home_.path()).removeRecursively();
-        QDir().mkpath(home_.path());
+        home_.reset();
     }
 
     void startsWithDesignValues()
@@ -129,7 +126,7 @@ private slots:
         orv::test::MessageRecorder messages;
         click(form_->Option1[place]);
         click(form_->cmdApply);
-        QVERIFY(QFileInfo::exists(home_.filePath(folder + "/orvintale-uninstaller.desktop")));
+        QVERIFY(QFileInfo::exists(home_->filePath(folder + "/orvintale-uninstaller.desktop")));
         QCOMPARE(messages.requests.size(), 1);
         QCOMPARE(messages.requests[0].text, QString("Success for Create Shortcut!"));
         QCOMPARE(messages.requests[0].icon, orv::platform::MsgIcon::None);
@@ -138,8 +135,8 @@ private slots:
 
     void unwritablePlaceReportsError()
     {
-        QVERIFY(QDir().mkpath(home_.filePath("data")));
-        QFile blocker(home_.filePath("data/applications"));
+        QVERIFY(QDir().mkpath(home_->filePath("data")));
+        QFile blocker(home_->filePath("data/applications"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         orv::test::MessageRecorder messages;
@@ -150,7 +147,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir home_;
+    std::unique_ptr<orv::test::TempHome> home_;
     std::unique_ptr<orv::platform::ListView> list_;
     std::unique_ptr<FrmOption> form_;
 };

@@ -1,6 +1,7 @@
 // Shortcuts land as valid launcher files in the four places, and a place
 // that cannot be written gives a zero result.
 #include "ShellLink.h"
+#include "TempHome.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,13 +14,10 @@ class ShellLinkTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(home_.isValid());
-        qputenv("HOME", QFile::encodeName(home_.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-        qputenv("ORVINTALE_HOME", QFile::encodeName(home_.filePath("program")));
+        home_ = std::make_unique<orv::test::TempHome>();
+        QVERIFY(home_->ok());
     }
-    void cleanup() { QDir(home_.path()).removeRecursively(); QDir().mkpath(home_.path()); }
+    void cleanup() { home_.reset(); }
 
     void writesLauncherInEachPlace_data()
     {
@@ -38,10 +36,10 @@ private slots:
         QFETCH(QString, parent);
         QFETCH(QString, folder);
         QFETCH(QString, expected);
-        const QString target = home_.filePath("my apps/orvintale-uninstaller");
+        const QString target = home_->filePath("my apps/orvintale-uninstaller");
         QVERIFY(orv::platform::fCreateShellLink(folder, "Orvintale Uninstaller", target, QString(QChar(0)), -1, parent) != 0);
 
-        const QString path = home_.filePath(expected + "/orvintale-uninstaller.desktop");
+        const QString path = home_->filePath(expected + "/orvintale-uninstaller.desktop");
         QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
         const QString text = QString::fromUtf8(file.readAll());
@@ -66,8 +64,8 @@ private slots:
                                                  "$(Programs)"),
                  0);
         // A file where the folder should be: the launcher cannot be written.
-        QVERIFY(QDir().mkpath(home_.filePath("config")));
-        QFile blocker(home_.filePath("config/autostart"));
+        QVERIFY(QDir().mkpath(home_->filePath("config")));
+        QFile blocker(home_->filePath("config/autostart"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QCOMPARE(orv::platform::fCreateShellLink("StartUp", "Orvintale Uninstaller", "/bin/true", "", -1, "$(Programs)"), 0);
@@ -75,17 +73,17 @@ private slots:
 
     void execQuotesSpecialCharacters()
     {
-        const QString target = home_.filePath("a \"b\" $c%d\\e");
+        const QString target = home_->filePath("a \"b\" $c%d\\e");
         QVERIFY(orv::platform::fCreateShellLink("Programs", "Orvintale Uninstaller", target, "", -1, "$(Start Menu)"));
-        QFile file(home_.filePath("data/applications/orvintale-uninstaller.desktop"));
+        QFile file(home_->filePath("data/applications/orvintale-uninstaller.desktop"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        QString expected = home_.filePath("a \\\\\"b\\\\\" \\\\$c%%d\\\\\\\\e");
+        QString expected = home_->filePath("a \\\\\"b\\\\\" \\\\$c%%d\\\\\\\\e");
         QVERIFY2(text.contains("Exec=\"" + expected + "\"\n"), qPrintable(text));
     }
 
 private:
-    QTemporaryDir home_;
+    std::unique_ptr<orv::test::TempHome> home_;
 };
 
 QTEST_GUILESS_MAIN(ShellLinkTest)
