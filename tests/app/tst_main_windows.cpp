@@ -1,0 +1,351 @@
+// The main window's layout, its about box, and the options window it owns:
+// opened from the main window, acting on its list at once, keeping its state
+// across "&OK", and writing launchers for each shortcut place.
+
+#include "Fixtures.h"
+#include "FrmAbout.h"
+#include "FrmMain.h"
+#include "FrmOption.h"
+#include "ListView.h"
+#include "MainWindowDriver.h"
+#include "MessageRecorder.h"
+#include "ShellRecorder.h"
+#include "TempRegistry.h"
+#include "XPButton.h"
+#include "Check.h"
+#include "XPFrame.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv;
+using namespace orv::app;
+
+namespace {
+
+QStringList rowTexts(const platform::ListView& list)
+{
+    QStringList texts;
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        texts << list.ListItems()(i).Text();
+    return texts;
+}
+
+}  // namespace
+
+class TestMainWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+
+    void aboutBoxClosesFromEachPart_data();
+    void aboutBoxClosesFromEachPart();
+
+    void optionsWindowStartsHiddenWithUninstallDialogOn();
+    void optionsWindowKeepsItsStateAcrossOk();
+    void optionViewsActOnTheListAtOnce_data();
+    void optionViewsActOnTheListAtOnce();
+    void sortDirectionFlipsTheRows();
+    void shortcutLaunchersInEachPlace_data();
+    void shortcutLaunchersInEachPlace();
+    void unwritableShortcutPlaceReportsError();
+
+private:
+    // Opens the options window from the "Options" button and runs inside in it.
+    void inOptions(const std::function<void(options::FrmOption*)>& inside);
+
+    QTemporaryDir home_;
+    std::unique_ptr<test::TempRegistry> registry_;
+    std::unique_ptr<test::MessageRecorder> messages_;
+    std::unique_ptr<test::ShellRecorder> shell_;
+    QPointer<FrmMain> main_;
+};
+
+void TestMainWindows::init()
+{
+    QVERIFY(home_.isValid());
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
+    qputenv("ORVINTALE_HOME", QFile::encodeName(home_.filePath("program")));
+    registry_ = std::make_unique<test::TempRegistry>();
+    QVERIFY(registry_->ok());
+    messages_ = std::make_unique<test::MessageRecorder>();
+    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(test::addEntry(QStringLiteral("beta"), {{"DisplayName", "Beta Tool"}}));
+    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha Suite"}}));
+    QVERIFY(test::addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}}));
+    main_ = new FrmMain;
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_));
+}
+
+void TestMainWindows::cleanup()
+{
+    if (main_)
+        main_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(main_.isNull());
+    shell_.reset();
+    messages_.reset();
+    registry_.reset();
+    QDir(home_.path()).removeRecursively();
+    QDir().mkpath(home_.path());
+}
+
+void TestMainWindows::inOptions(const std::function<void(options::FrmOption*)>& inside)
+{
+    QStringList seen;
+    bool ran = false;
+    test::ModalWatcher watcher(&seen, [&](QDialog* dialog) {
+        auto* option = qobject_cast<options::FrmOption*>(dialog);
+        QVERIFY(option);
+        ran = true;
+        inside(option);
+    });
+    test::click(main_->cmdoptions);
+    QVERIFY(ran);
+    QVERIFY(!watcher.failed());
+    QCOMPARE(seen, QStringList{"FrmOption"});
+}
+
+void TestMainWindows::layout_data()
+{
+    // Positions in the window's client area below the menu bar, in pixels
+    // (twips / 15).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("XPFrame1") << "XPFrame1" << QRect(8, 0, 129, 321) << "";
+    QTest::newRow("cmduninstall") << "cmduninstall" << QRect(16, 24, 113, 25) << "&Uninstall...";
+    QTest::newRow("cmddelete") << "cmddelete" << QRect(16, 64, 113, 25) << "Delete From List";
+    QTest::newRow("cmdinfo") << "cmdinfo" << QRect(16, 104, 113, 25) << "Information Details";
+    QTest::newRow("cmdreport") << "cmdreport" << QRect(16, 144, 113, 25) << "Report";
+    QTest::newRow("cmdoptions") << "cmdoptions" << QRect(16, 184, 113, 25) << "Options";
+    QTest::newRow("cmdtweak") << "cmdtweak" << QRect(16, 224, 113, 25) << "Tweak Uninstaller";
+    QTest::newRow("Picture1") << "Picture1" << QRect(16, 256, 33, 33) << "";
+    QTest::newRow("LblStatus") << "LblStatus" << QRect(24, 296, 113, 17) << "3 Installed Programs";
+    QTest::newRow("XPFrame2") << "XPFrame2" << QRect(144, 0, 457, 321) << "";
+    QTest::newRow("lstview") << "lstview" << QRect(152, 16, 444, 297) << "";
+}
+
+void TestMainWindows::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    QFETCH(QString, caption);
+    QWidget* client = main_->centralWidget();
+    auto* widget = client->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(QRect(widget->mapTo(client, QPoint(0, 0)), widget->size()), rect);
+    // Everything fits below the menu bar.
+    QVERIFY(client->rect().contains(QRect(widget->mapTo(client, QPoint(0, 0)), widget->size())));
+    QVERIFY(widget->isVisible());
+    if (auto* button = qobject_cast<controls::XPButton*>(widget)) {
+        QCOMPARE(button->caption(), caption);
+        QCOMPARE(button->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(button->font().pointSizeF(), 6.75);
+    } else if (auto* label = qobject_cast<QLabel*>(widget); label && !caption.isEmpty()) {
+        QCOMPARE(label->text(), caption);
+    }
+    QCOMPARE(main_->windowTitle(), QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0"));
+    QVERIFY(!(main_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(main_->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+void TestMainWindows::aboutBoxClosesFromEachPart_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("&Close") << "button";
+    QTest::newRow("label") << "label";
+    QTest::newRow("background") << "background";
+}
+
+void TestMainWindows::aboutBoxClosesFromEachPart()
+{
+    QFETCH(QString, part);
+    QStringList seen;
+    bool closedByClick = false;
+    QPointer<FrmAbout> shown;
+    test::ModalWatcher watcher(&seen, [&](QDialog* dialog) {
+        auto* about = qobject_cast<FrmAbout*>(dialog);
+        QVERIFY(about);
+        shown = about;
+        QCOMPARE(about->windowTitle(), QStringLiteral("Orvintale Uninstaller- About"));
+        QCOMPARE(about->size(), QSize(330, 106));
+        QCOMPARE(about->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)));
+        QVERIFY(about->Label1->text().contains(QStringLiteral("Orvintale Uninstaller")));
+        QCOMPARE(about->cmdClose->caption(), QStringLiteral("&Close"));
+        QVERIFY(!about->cmdClose->focusRect());
+        // Centred on its owner.
+        QVERIFY((about->geometry().center() - main_->geometry().center()).manhattanLength() <= 2);
+        if (part == "button")
+            test::click(about->cmdClose);
+        else if (part == "label")
+            test::click(about->Label1, about->Label1->rect().center());
+        else
+            test::click(about, QPoint(20, 90));
+        closedByClick = !about->isVisible();
+    });
+    QVERIFY(test::choose(main_->menuBar(), "&About"));
+    QCOMPARE(seen, QStringList{"FrmAbout"});
+    QVERIFY(closedByClick);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown.isNull());  // unloaded, not only hidden
+}
+
+void TestMainWindows::optionsWindowStartsHiddenWithUninstallDialogOn()
+{
+    // Read before the window was ever opened: created hidden with its start values.
+    QCOMPARE(main_->ChkUninstallValue(), 1);
+    options::FrmOption* option = main_->Option();
+    QVERIFY(!option->isVisible());
+    QCOMPARE(main_->Option(), option);
+    QCOMPARE(option->parentWidget(), main_.data());
+    QVERIFY(option->OptDetail->isChecked());
+}
+
+void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
+{
+    QPointer<options::FrmOption> first;
+    inOptions([&](options::FrmOption* option) {
+        first = option;
+        QVERIFY(option->isModal());
+        test::click(option->OptList);
+        test::click(option->ChkUninstall);
+        test::click(option->Option1[2]);
+        test::click(option->cmdOK);
+        QVERIFY(!option->isVisible());
+    });
+    QVERIFY(first);  // "&OK" only hides it
+    QCOMPARE(main_->ChkUninstallValue(), 0);
+    // A view chosen elsewhere is not shown by the options window.
+    QVERIFY(test::choose(main_->menuBar(), "View/Details"));
+    QStringList seen;
+    test::ModalWatcher watcher(&seen, [&](QDialog* dialog) {
+        auto* option = qobject_cast<options::FrmOption*>(dialog);
+        QCOMPARE(option, first.data());
+        QVERIFY(option->OptList->isChecked());
+        QCOMPARE(option->ChkUninstall->storedValue(), 0);
+        QVERIFY(option->Option1[2]->isChecked());
+        test::click(option->cmdOK);
+    });
+    QVERIFY(test::choose(main_->menuBar(), "Tool/Options"));
+    QCOMPARE(seen, QStringList{"FrmOption"});
+}
+
+void TestMainWindows::optionViewsActOnTheListAtOnce_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("view");
+    QTest::newRow("Details") << 0 << platform::lvwReport;
+    QTest::newRow("List") << 1 << platform::lvwList;
+    QTest::newRow("Small Icon") << 2 << platform::lvwSmallIcon;
+    QTest::newRow("Large Icon") << 3 << platform::lvwIcon;
+}
+
+void TestMainWindows::optionViewsActOnTheListAtOnce()
+{
+    QFETCH(int, button);
+    QFETCH(int, view);
+    main_->lstview->setView(button == 0 ? platform::lvwList : platform::lvwReport);
+    inOptions([&](options::FrmOption* option) {
+        QRadioButton* buttons[] = {option->OptDetail, option->OptList, option->OptIconKecil, option->OptIconBesar};
+        test::click(buttons[button]);
+        QCOMPARE(main_->lstview->View(), view);  // before "&OK"
+        test::click(option->cmdOK);
+    });
+    QCOMPARE(main_->lstview->View(), view);
+}
+
+void TestMainWindows::sortDirectionFlipsTheRows()
+{
+    const QStringList ascending = {"Alpha Suite", "Beta Tool", "gamma player"};
+    QCOMPARE(rowTexts(*main_->lstview), ascending);
+    inOptions([&](options::FrmOption* option) {
+        test::click(option->chkUrut);  // checked: ascending
+        QCOMPARE(main_->lstview->SortOrder(), platform::lvwAscending);
+        QCOMPARE(rowTexts(*main_->lstview), ascending);
+        test::click(option->chkUrut);  // unchecked: descending, at once
+        QCOMPARE(main_->lstview->SortOrder(), platform::lvwDescending);
+        QCOMPARE(rowTexts(*main_->lstview), (QStringList{"gamma player", "Beta Tool", "Alpha Suite"}));
+        test::click(option->cmdOK);
+    });
+}
+
+void TestMainWindows::shortcutLaunchersInEachPlace_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Start Menu") << 0 << "data/applications";
+    QTest::newRow("Desktop") << 1 << "Desktop";
+    QTest::newRow("Quick Launch") << 2 << "program/Quick Launch";
+    QTest::newRow("StartUp Windows") << 3 << "config/autostart";
+}
+
+void TestMainWindows::shortcutLaunchersInEachPlace()
+{
+    QFETCH(int, place);
+    QFETCH(QString, folder);
+    inOptions([&](options::FrmOption* option) {
+        test::click(option->Option1[place]);
+        test::click(option->cmdApply);
+        test::click(option->cmdOK);
+    });
+    QCOMPARE(messages_->requests.size(), 1);
+    QCOMPARE(messages_->requests[0].text, QStringLiteral("Success for Create Shortcut!"));
+    QCOMPARE(messages_->requests[0].title, QStringLiteral("Orvintale Uninstaller"));
+
+    const QString path = home_.filePath(folder + "/orvintale-uninstaller.desktop");
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(text.contains("\nName=Orvintale Uninstaller\n"));
+    // It starts this program.
+    const QString program = QCoreApplication::applicationFilePath();
+    QVERIFY2(text.contains("\nExec=" + program + "\n") || text.contains("\nExec=\"" + program + "\"\n"),
+             qPrintable(text));
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate is not installed");
+    QProcess check;
+    check.start(validator, {path});
+    QVERIFY(check.waitForFinished());
+    QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
+}
+
+void TestMainWindows::unwritableShortcutPlaceReportsError()
+{
+    // A file where the start menu folder should be: nothing can be written there.
+    QVERIFY(QDir().mkpath(home_.filePath("data")));
+    QFile blocker(home_.filePath("data/applications"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    bool stillOpen = false;
+    inOptions([&](options::FrmOption* option) {
+        test::click(option->Option1[0]);
+        test::click(option->cmdApply);
+        stillOpen = option->isVisible();
+        test::click(option->cmdOK);
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(messages_->requests.size(), 1);
+    QCOMPARE(messages_->requests[0].text, QStringLiteral("Error for Create Shortcut!"));
+    QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::None);
+    QVERIFY(main_->isVisible());
+}
+
+QTEST_MAIN(TestMainWindows)
+#include "tst_main_windows.moc"
