@@ -26,8 +26,7 @@ bool releasedInside(QWidget* widget, QEvent* event)
 
 QString aboutText()
 {
-    return QStringLiteral("%1 version %2\nDeveloped by %3 (%4)\n"
-                          "Free to use and to pass on unchanged; it comes with no warranty.")
+    return QStringLiteral("%1 version %2\nDeveloped by %3, %4\nFree to use and share; no warranty.")
         .arg(kAppTitle, programVersion(), kMakerName, kMakerEmail);
 }
 

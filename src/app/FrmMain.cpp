@@ -203,8 +203,8 @@ void FrmMain::FillProgramList()
         for (int i = 0; i < sub.size(); ++i)
             item.setSubItems(i + 1, sub[i]);
     }
-    // The spec sets the label after every row; nothing is repainted during
-    // the fill, so setting it once at the end shows the same.
+    // Nothing is repainted during the fill, so the count is set once at the
+    // end rather than after every row.
     LblStatus->setText(statusText(items.Count()));
     UninstallKeyNames.reset();
 }
