@@ -345,13 +345,16 @@ void FrmMain::closeEvent(QCloseEvent* event)
 FrmMain* showMainWindow()
 {
     FrmMain* window = FrmMain::instance();
-    if (!window) {
+    const bool first = !window;
+    if (first)
         window = new FrmMain;
-        // Centred on the screen at its first showing.
-        if (QScreen* screen = window->screen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
-    }
     window->show();
+    // Centred on the screen at its first showing; the frame is known once shown.
+    if (first && window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(window->screen()->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
     return window;
 }
 

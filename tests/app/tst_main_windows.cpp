@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,8 @@ private slots:
 
     void layout_data();
     void layout();
+
+    void firstShowingIsCentredOnTheScreen();
 
     void aboutBoxClosesFromEachPart_data();
     void aboutBoxClosesFromEachPart();
@@ -161,6 +164,18 @@ void TestMainWindows::layout()
     QCOMPARE(main_->windowTitle(), QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0"));
     QVERIFY(!(main_->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(main_->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+void TestMainWindows::firstShowingIsCentredOnTheScreen()
+{
+    main_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(main_.isNull());
+    main_ = showMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main_));
+    const QPoint screenCentre = main_->screen()->availableGeometry().center();
+    QVERIFY2((main_->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2").arg(main_->x()).arg(main_->y())));
 }
 
 void TestMainWindows::aboutBoxClosesFromEachPart_data()
