@@ -1,6 +1,7 @@
 #include "FrmAbout.h"
 
 #include "AppSettings.h"
+#include "Twips.h"
 #include "XPButton.h"
 
 #include <QLabel>
@@ -8,12 +9,6 @@
 
 namespace orv::app {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-QRect twips(int x, int y, int w, int h)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-}
 
 // A click: the button goes down and comes up again over the same widget.
 bool releasedInside(QWidget* widget, QEvent* event)

@@ -10,6 +10,7 @@
 #include "MenuBuilder.h"
 #include "MessageBox.h"
 #include "ShellOpen.h"
+#include "Twips.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 #include "modRegistry1.h"
@@ -29,11 +30,6 @@ QPointer<FrmMain>& current()
     return window;
 }
 
-constexpr int kTwipsPerPixel = 15;
-QRect twips(int x, int y, int w, int h)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-}
 
 // Runs f; with Errors::Ignore an exception it raises stops here.
 template <typename F>

@@ -87,9 +87,6 @@ public:
     // FrmPopup, loaded (hidden) the first time it is asked for.
     FrmPopup* Popup();
 
-    // What the commands reach in other windows.
-    CommandTargets& targets() { return *targets_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
