@@ -11,15 +11,15 @@ namespace orv::app {
 
 inline const QString& kAppTitle = orv::platform::kApplicationTitle;  // "Orvintale Uninstaller"
 
-// The maker (Parts 1.1 and 1.3): the support e-mail and web site addresses.
+// The maker: the support e-mail and web site addresses.
 inline const QString kMakerEmail = QStringLiteral("support@orvintale.example");
 inline const QString kMakerWebSite = QStringLiteral("https://orvintale.example");
 inline const QString kMakerName = QStringLiteral("Orvintale Inc");
 
-// The main window's caption (Part 1.3); not the program's version.
+// The main window's caption; not the program's version.
 inline const QString kMainCaption = QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0");
 
-// Start-up's registry places (Part 1.1).
+// Start-up's registry places.
 inline const QString kProductSettingsKey =
     QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Brekmoss Software\\Orvintale Uninstaller");
 inline const QString kProtectionKey = QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop");

@@ -1,5 +1,5 @@
 #pragma once
-// The installed-programs catalogue of Part 1.2, the part that reads the
+// The installed-programs catalogue, the part that reads the
 // registry: the UninstallEntry record, the uninstall key path, reading the
 // subkey names and the seven values of each entry. Filling the list widget
 // is FrmMain's; the same reading serves the --list command and the benchmark.

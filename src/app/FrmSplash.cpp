@@ -30,7 +30,7 @@ bool protectionSwitchOn()
 
 FrmSplash::FrmSplash(QWidget* parent) : QWidget(parent)
 {
-    // Initialisation: the manifest check (Part 1.4), before the window loads.
+    // Initialisation: the manifest check, before the window loads.
     CheckManifest();
 
     setObjectName(QStringLiteral("FrmSplash"));

@@ -1,6 +1,6 @@
 #pragma once
-// The splash window FrmSplash and the hand-over of Part 1.1, and the
-// stand-in for the login gate frmLogin until Part 7.3 is built.
+// The splash window FrmSplash and its hand-over, and the stand-in for the
+// login gate frmLogin until the real gate exists.
 
 #include <QWidget>
 
@@ -14,8 +14,8 @@ namespace orv::app {
 class FrmSplash : public QWidget {
     Q_OBJECT
 public:
-    // Creating the window runs its initialisation (the manifest check of
-    // Part 1.4) and loads it: the 1000 ms timer starts. Deletes itself when
+    // Creating the window runs its initialisation (the manifest check)
+    // and loads it: the 1000 ms timer starts. Deletes itself when
     // unloaded.
     explicit FrmSplash(QWidget* parent = nullptr);
 
@@ -33,7 +33,7 @@ public:
 // GetValue is the number 1.
 bool protectionSwitchOn();
 
-// Stand-in for the login gate (Part 7.3): a window named "frmLogin" that,
+// Stand-in for the login gate: a window named "frmLogin" that,
 // right after it is shown, opens the main window (through openMain) and
 // unloads itself. It asks for no password.
 class FrmLogin : public QWidget {

@@ -1,7 +1,7 @@
 #pragma once
-// The theming manifest writer of Part 1.4.
+// The theming manifest writer.
 //
-// Change from the spec (design.md, "Safe forms"): the manifest counts as
+// The manifest counts as
 // present when it can be opened for reading. No probe copy is made at the fixed
 // path "c:\checkexist.txt" (or anywhere else), so nothing is written outside
 // the program's folder and a present manifest is never touched.
@@ -30,8 +30,8 @@ void CheckManifest();
 
 // Writes the manifest (creating or truncating it), then InitCommonControls.
 // A failure to write shows the "Themeing Error!" message (OK, exclamation)
-// and returns false; a partly written file stays. The hidden attribute of the
-// spec has no counterpart here.
+// and returns false; a partly written file stays. Linux has no hidden
+// attribute, so none is set.
 bool makeNEWmanifest(const QString& path);
 
 }  // namespace orv::app

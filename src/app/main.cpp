@@ -1,4 +1,4 @@
-// orvintale-uninstaller: with no argument the program starts as Part 1.1 says
+// orvintale-uninstaller: with no argument the program starts normally
 // (splash window, then the login gate or the main window); "--list" prints the
 // main list's rows without opening a window; anything else prints the usage.
 

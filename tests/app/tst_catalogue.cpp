@@ -1,4 +1,4 @@
-// The installed-programs catalogue (Part 1.2) in the real main window, and
+// The installed-programs catalogue in the real main window, and
 // the program's --list and usage, run as a process.
 
 #include "Catalogue.h"

@@ -1,4 +1,4 @@
-// Start-up (Part 1.1) and the manifest writer (Part 1.4): the splash window's
+// Start-up and the manifest writer: the splash window's
 // hand-over for each protection switch, the first-run stamp, the main
 // window's unload, and the manifest's bytes and failure message.
 
@@ -32,8 +32,8 @@ namespace {
 const QString kDesktop = QStringLiteral("Control Panel\\Desktop");
 const QString kProduct = QStringLiteral("Software\\Brekmoss Software\\Orvintale Uninstaller");
 
-// The manifest line exactly as Part 1.4 gives it.
-const QByteArray kSpecManifest =
+// The manifest line, written out independently of the code under test.
+const QByteArray kExpectedManifest =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" "
     "manifestVersion=\"1.0\"><assemblyIdentity version=\"1.0.0.0\" processorArchitecture=\"X86\" "
     "name=\"Haldenrow.WindowsXP.Example\" type=\"win32\" /> <description>An example of windows XP "
@@ -291,7 +291,7 @@ void TestStartup::manifestWrittenWhenMissing()
     CheckManifest(dir.path(), QStringLiteral("orvintale-uninstaller"));
     const QByteArray bytes = readFile(dir.filePath(QStringLiteral("orvintale-uninstaller.exe.manifest")));
     QCOMPARE(bytes.size(), 553);
-    QCOMPARE(bytes, kSpecManifest);
+    QCOMPARE(bytes, kExpectedManifest);
     QVERIFY(bytes.endsWith("</assembly>\r\n"));
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     for (char c : bytes)
@@ -300,7 +300,7 @@ void TestStartup::manifestWrittenWhenMissing()
     QCOMPARE(platform::initCommonControlsCalls(), calls + 1);
     // The default place: the program's folder and the executable's name.
     CheckManifest();
-    QCOMPARE(readFile(platform::programFolder() + QStringLiteral("/tst_startup.exe.manifest")), kSpecManifest);
+    QCOMPARE(readFile(platform::programFolder() + QStringLiteral("/tst_startup.exe.manifest")), kExpectedManifest);
 }
 
 void TestStartup::manifestPresentIsLeftAlone()
@@ -342,8 +342,8 @@ void TestStartup::manifestUnderANewExecutableName()
     QTemporaryDir dir;
     CheckManifest(dir.path(), QStringLiteral("old-name"));
     CheckManifest(dir.path(), QStringLiteral("new-name"));
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("new-name.exe.manifest"))), kSpecManifest);
-    QCOMPARE(readFile(dir.filePath(QStringLiteral("old-name.exe.manifest"))), kSpecManifest);
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("new-name.exe.manifest"))), kExpectedManifest);
+    QCOMPARE(readFile(dir.filePath(QStringLiteral("old-name.exe.manifest"))), kExpectedManifest);
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,4 +1,4 @@
-// The list and tree view contracts of Part 10.2 and the real message box,
+// The list and tree view contracts and the real message box,
 // offscreen with real widgets.
 
 #include "ListView.h"
