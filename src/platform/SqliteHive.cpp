@@ -297,10 +297,12 @@ bool SqliteHive::prepareStatements()
 {
     // Rows come in primary-key order (no second lookup through the seq
     // index); loadValues puts each key's values in creation order.
-    std::string valuesBlockSql = "SELECT key, name, type, data, seq FROM vals WHERE key IN (?1";
+    std::string keyList = "?1";
     for (int i = 2; i <= kValuesBlock; ++i)
-        valuesBlockSql += ", ?" + std::to_string(i);
-    valuesBlockSql += ")";
+        keyList += ", ?" + std::to_string(i);
+    const std::string valuesBlockSql = "SELECT key, name, type, data, seq FROM vals WHERE key IN (" + keyList + ")";
+    const std::string oneValueBlockSql = "SELECT key, type, data FROM vals WHERE key IN (" + keyList + ") AND fold = ?" +
+                                         std::to_string(kValuesBlock + 1);
     const std::pair<sqlite::Statement*, const char*> statements[] = {
         {&dataVersionStmt_, "PRAGMA data_version"},
         {&findChildStmt_, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2"},
@@ -322,6 +324,7 @@ bool SqliteHive::prepareStatements()
          "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN tree t ON k.parent = t.id)"
          " DELETE FROM keys WHERE id IN (SELECT id FROM tree) AND id <> ?2"},
         {&valuesBlockStmt_, valuesBlockSql.c_str()},
+        {&oneValueBlockStmt_, oneValueBlockSql.c_str()},
         {&beginStmt_, "BEGIN IMMEDIATE"},
         {&commitStmt_, "COMMIT"},
         {&rollbackStmt_, "ROLLBACK"},
@@ -374,6 +377,7 @@ void SqliteHive::clearCaches()
     childrenCache_.clear();
     siblings_.clear();
     valuesCache_.clear();
+    oneValueCache_.clear();
     aliveCache_.clear();
 }
 
@@ -398,7 +402,7 @@ void SqliteHive::refresh()
         clearCaches();
         dataVersion_ = version;
     }
-    if (pathCache_.size() + childIdCache_.size() + valuesCache_.size() > kCacheLimit)
+    if (pathCache_.size() + childIdCache_.size() + valuesCache_.size() + oneValueCache_.size() > kCacheLimit)
         clearCaches();
 }
 
@@ -633,7 +637,9 @@ const std::vector<SqliteHive::Child>* SqliteHive::children(std::int64_t key, LON
 
 // Reads the values of key, and of the siblings that follow it in the
 // enumeration when its parent's subkeys are being walked.
-LONG SqliteHive::loadValues(std::int64_t key)
+// key and the keys that follow it in its parent's enumeration whose values
+// are not cached yet, up to a block; key alone when no enumeration is cached.
+std::vector<std::int64_t> SqliteHive::blockFrom(std::int64_t key) const
 {
     std::vector<std::int64_t> keys{key};
     if (const auto sibling = siblings_.find(key); sibling != siblings_.end()) {
@@ -646,6 +652,37 @@ LONG SqliteHive::loadValues(std::int64_t key)
             }
         }
     }
+    return keys;
+}
+
+// Reads one value (by folded name) of key and of the block that follows it.
+LONG SqliteHive::loadValueOfBlock(std::int64_t key, const std::string& fold)
+{
+    const std::vector<std::int64_t> keys = blockFrom(key);
+    sqlite::ResetOnExit resetter(oneValueBlockStmt_);
+    for (int i = 0; i < kValuesBlock; ++i)
+        oneValueBlockStmt_.bind(i + 1, i < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(i)] : -1);
+    oneValueBlockStmt_.bindText(kValuesBlock + 1, fold);
+    for (std::int64_t id : keys)
+        oneValueCache_[id] = OneValue{fold, false, 0, {}};
+    int rc;
+    while ((rc = oneValueBlockStmt_.step()) == SQLITE_ROW) {
+        OneValue& value = oneValueCache_[oneValueBlockStmt_.columnInt(0)];
+        value.found = true;
+        value.type = static_cast<DWORD>(oneValueBlockStmt_.columnInt(1));
+        value.data = oneValueBlockStmt_.columnBlob(2);
+    }
+    if (rc != SQLITE_DONE) {
+        for (std::int64_t id : keys)
+            oneValueCache_.erase(id);
+        return fail(rc);
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG SqliteHive::loadValues(std::int64_t key)
+{
+    const std::vector<std::int64_t> keys = blockFrom(key);
     sqlite::ResetOnExit resetter(valuesBlockStmt_);
     for (int i = 0; i < kValuesBlock; ++i)
         valuesBlockStmt_.bind(i + 1, i < static_cast<int>(keys.size()) ? keys[static_cast<std::size_t>(i)] : -1);
@@ -655,6 +692,7 @@ LONG SqliteHive::loadValues(std::int64_t key)
         auto& list = valuesCache_[id];
         list.clear();
         lists.push_back(&list);
+        oneValueCache_.erase(id);
     }
     // Rows arrive grouped by key, in primary-key order.
     std::int64_t current = -1;
@@ -729,11 +767,30 @@ LONG SqliteHive::info(std::int64_t key, KeyInfo& result)
 
 LONG SqliteHive::getValue(std::int64_t key, std::string_view name, DWORD& type, std::string& data)
 {
-    LONG status = ERROR_SUCCESS;
+    LONG status = checkAlive(key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    const std::string fold = foldName(name);
+    // While the keys of an enumeration are asked for one and the same value,
+    // only that value is read; a second name for a key reads all its values.
+    if (!valuesCache_.count(key)) {
+        auto one = oneValueCache_.find(key);
+        if (one == oneValueCache_.end() && siblings_.count(key)) {
+            if (const LONG loaded = loadValueOfBlock(key, fold); loaded != ERROR_SUCCESS)
+                return loaded;
+            one = oneValueCache_.find(key);
+        }
+        if (one != oneValueCache_.end() && one->second.fold == fold) {
+            if (!one->second.found)
+                return ERROR_FILE_NOT_FOUND;
+            type = one->second.type;
+            data = one->second.data;
+            return ERROR_SUCCESS;
+        }
+    }
     const auto* list = values(key, status);
     if (!list)
         return status;
-    const std::string fold = foldName(name);
     for (const Value& value : *list) {
         if (sameFoldedName(value.name, fold)) {
             type = value.type;
@@ -776,6 +833,7 @@ LONG SqliteHive::changeValues(std::int64_t key, Change&& change)
     if (const LONG status = scope.commit(); status != ERROR_SUCCESS)
         return status;
     valuesCache_.erase(key);
+    oneValueCache_.erase(key);
     return ERROR_SUCCESS;
 }
 

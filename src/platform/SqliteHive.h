@@ -76,7 +76,9 @@ private:
     LONG findChild(std::int64_t parent, const std::string& fold, std::int64_t& out);
     LONG lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey);
     const std::vector<Child>* children(std::int64_t key, LONG& status);
+    std::vector<std::int64_t> blockFrom(std::int64_t key) const;
     LONG loadValues(std::int64_t key);
+    LONG loadValueOfBlock(std::int64_t key, const std::string& fold);
     void watchSharedMemory();
     const std::vector<Value>* values(std::int64_t key, LONG& status);
     LONG hasChildren(std::int64_t key, bool& result);
@@ -93,7 +95,7 @@ private:
     std::vector<std::pair<std::string, std::int64_t>> roots_;  // folded name, id
 
     sqlite::Statement dataVersionStmt_, findChildStmt_, insertKeyStmt_, aliveStmt_, childrenStmt_,
-        anyChildStmt_, upsertValueStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
+        anyChildStmt_, upsertValueStmt_, oneValueBlockStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
         deleteTreeValuesStmt_, deleteTreeKeysStmt_, beginStmt_, commitStmt_, rollbackStmt_, valuesBlockStmt_;
 
     // The WAL index header, which every commit of any process changes; while
@@ -106,7 +108,16 @@ private:
     std::unordered_map<std::string, std::int64_t> childIdCache_;  // "parent\\FOLD" -> id
     std::unordered_map<std::int64_t, std::vector<Child>> childrenCache_;
     std::unordered_map<std::int64_t, Sibling> siblings_;
-    std::unordered_map<std::int64_t, std::vector<Value>> valuesCache_;
+    std::unordered_map<std::int64_t, std::vector<Value>> valuesCache_;  // every value of a key
+    // One value of a key, read with the same value of its siblings while the
+    // caller asks for one name only; found is false when the key lacks it.
+    struct OneValue {
+        std::string fold;
+        bool found = false;
+        DWORD type = 0;
+        std::string data;
+    };
+    std::unordered_map<std::int64_t, OneValue> oneValueCache_;
     std::unordered_set<std::int64_t> aliveCache_;
 };
 

@@ -211,6 +211,54 @@ private slots:
         QCOMPARE(RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
     }
 
+    void readsWhileEnumeratingSeeEveryChange()
+    {
+        QTemporaryDir dir;
+        QString error;
+        auto first = orv::platform::openSqliteRegistry(dir.path(), &error);
+        auto second = orv::platform::openSqliteRegistry(dir.path(), &error);
+        QVERIFY(first && second);
+        orv::platform::setRegistry(first);
+        for (int i = 0; i < 100; ++i) {
+            const std::string key = "Parent\\k" + std::to_string(100 + i);
+            writeString(HKEY_LOCAL_MACHINE, key.c_str(), "DisplayName", ("n" + std::to_string(100 + i)).c_str());
+            writeString(HKEY_LOCAL_MACHINE, key.c_str(), "Other", ("o" + std::to_string(100 + i)).c_str());
+        }
+        auto read = [](const char* key, const char* name) {
+            HKEY handle = 0;
+            char text[32] = {};
+            DWORD size = sizeof text;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &handle) != ERROR_SUCCESS)
+                return QByteArray("<no key>");
+            const LONG status = RegQueryValueExA(handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+            RegCloseKey(handle);
+            return status == ERROR_SUCCESS ? QByteArray(text) : QByteArray("<") + QByteArray::number(status) + ">";
+        };
+        HKEY parent = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Parent", 0, KEY_READ, &parent), ERROR_SUCCESS);
+        char name[16];
+        DWORD length = sizeof name;
+        QCOMPARE(RegEnumKeyExA(parent, 5, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        QCOMPARE(read("Parent\\k105", "DisplayName"), QByteArray("n105"));  // reads k105.. together
+        writeString(HKEY_LOCAL_MACHINE, "Parent\\k109", "DisplayName", "mine");
+        QCOMPARE(read("Parent\\k109", "DisplayName"), QByteArray("mine"));
+
+        orv::platform::setRegistry(second);
+        writeString(HKEY_LOCAL_MACHINE, "Parent\\k106", "DisplayName", "changed");
+        HKEY k107 = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Parent\\k107", 0, KEY_ALL_ACCESS, &k107), ERROR_SUCCESS);
+        QCOMPARE(RegDeleteValueA(k107, "DisplayName"), ERROR_SUCCESS);
+        RegCloseKey(k107);
+
+        orv::platform::setRegistry(first);
+        QCOMPARE(read("Parent\\k106", "DisplayName"), QByteArray("changed"));
+        QCOMPARE(read("Parent\\k107", "displayname"), QByteArray("<2>"));
+        QCOMPARE(read("Parent\\k108", "Other"), QByteArray("o108"));  // a second name reads all values
+        QCOMPARE(read("Parent\\k108", "DisplayName"), QByteArray("n108"));
+        QCOMPARE(read("Parent\\k110", "DisplayName"), QByteArray("n110"));
+        RegCloseKey(parent);
+    }
+
     void twoProcessesWriteWithoutLosses()
     {
         QTemporaryDir dir;
