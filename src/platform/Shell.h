@@ -3,7 +3,7 @@
 // WinExec, the run time's shell command with wait, ShellExecuteA and
 // RestartDialog. Callers use the free functions below; they go to the
 // installed ShellServices, which tests replace with a recorder (see
-// tests/platform/launch/ShellRecorder.h) exactly as MessageBox.h lets them
+// tests/support/ShellRecorder.h) exactly as MessageBox.h lets them
 // replace message boxes.
 
 #include <QObject>
