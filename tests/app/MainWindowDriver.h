@@ -4,6 +4,7 @@
 // its commands open, and a watcher that notes and closes each modal dialog.
 
 #include "CommandTargets.h"
+#include "Fixtures.h"
 #include "FrmMain.h"
 #include "ListView.h"
 #include "XPButton.h"
@@ -21,6 +22,31 @@
 #include <stdexcept>
 
 namespace orv::test {
+
+// The three entries the main window tests list.
+inline bool addSampleEntries()
+{
+    return addEntry(QStringLiteral("beta"), {{"DisplayName", "Beta Tool"}}) &&
+           addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha Suite"}}) &&
+           addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}});
+}
+
+// Shows the window and makes it the active one, as a person's click would.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Closes the main window and waits until it has been destroyed.
+inline bool closeMainWindow(QPointer<app::FrmMain>& window)
+{
+    if (window)
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return QTest::qWaitFor([&] { return window.isNull(); });
+}
 
 // Notes every call that reaches another window, by the name of what it
 // reaches; the names in `failing` raise an error after being noted.

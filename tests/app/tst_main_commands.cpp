@@ -93,22 +93,15 @@ void TestMainCommands::init()
     QVERIFY(registry_->ok());
     messages_ = std::make_unique<test::MessageRecorder>();
     shell_ = std::make_unique<test::ShellRecorder>();
-    QVERIFY(test::addEntry(QStringLiteral("beta"), {{"DisplayName", "Beta Tool"}}));
-    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha Suite"}}));
-    QVERIFY(test::addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}}));
+    QVERIFY(test::addSampleEntries());
     targets_ = std::make_shared<test::RecordingTargets>();
     main_ = new FrmMain(nullptr, targets_);
-    main_->show();
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_));
+    QVERIFY(test::showActive(main_));
 }
 
 void TestMainCommands::cleanup()
 {
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
+    QVERIFY(test::closeMainWindow(main_));
     shell_.reset();
     messages_.reset();
     registry_.reset();

@@ -10,6 +10,7 @@
 #include "MainWindowDriver.h"
 #include "MessageRecorder.h"
 #include "ShellRecorder.h"
+#include "TempHome.h"
 #include "TempRegistry.h"
 #include "XPButton.h"
 #include "Check.h"
@@ -66,7 +67,7 @@ private:
     // Opens the options window from the "Options" button and runs inside in it.
     void inOptions(const std::function<void(options::FrmOption*)>& inside);
 
-    QTemporaryDir home_;
+    std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::TempRegistry> registry_;
     std::unique_ptr<test::MessageRecorder> messages_;
     std::unique_ptr<test::ShellRecorder> shell_;
@@ -75,35 +76,24 @@ private:
 
 void TestMainWindows::init()
 {
-    QVERIFY(home_.isValid());
-    qputenv("HOME", QFile::encodeName(home_.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));
-    qputenv("ORVINTALE_HOME", QFile::encodeName(home_.filePath("program")));
+    home_ = std::make_unique<test::TempHome>();
+    QVERIFY(home_->ok());
     registry_ = std::make_unique<test::TempRegistry>();
     QVERIFY(registry_->ok());
     messages_ = std::make_unique<test::MessageRecorder>();
     shell_ = std::make_unique<test::ShellRecorder>();
-    QVERIFY(test::addEntry(QStringLiteral("beta"), {{"DisplayName", "Beta Tool"}}));
-    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha Suite"}}));
-    QVERIFY(test::addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}}));
+    QVERIFY(test::addSampleEntries());
     main_ = new FrmMain;
-    main_->show();
-    main_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main_));
+    QVERIFY(test::showActive(main_));
 }
 
 void TestMainWindows::cleanup()
 {
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
+    QVERIFY(test::closeMainWindow(main_));
     shell_.reset();
     messages_.reset();
     registry_.reset();
-    QDir(home_.path()).removeRecursively();
-    QDir().mkpath(home_.path());
+    home_.reset();
 }
 
 void TestMainWindows::inOptions(const std::function<void(options::FrmOption*)>& inside)
@@ -323,7 +313,7 @@ void TestMainWindows::shortcutLaunchersInEachPlace()
     QCOMPARE(messages_->requests[0].text, QStringLiteral("Success for Create Shortcut!"));
     QCOMPARE(messages_->requests[0].title, QStringLiteral("Orvintale Uninstaller"));
 
-    const QString path = home_.filePath(folder + "/orvintale-uninstaller.desktop");
+    const QString path = home_->filePath(folder + "/orvintale-uninstaller.desktop");
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QString text = QString::fromUtf8(file.readAll());
@@ -344,8 +334,8 @@ void TestMainWindows::shortcutLaunchersInEachPlace()
 void TestMainWindows::unwritableShortcutPlaceReportsError()
 {
     // A file where the start menu folder should be: nothing can be written there.
-    QVERIFY(QDir().mkpath(home_.filePath("data")));
-    QFile blocker(home_.filePath("data/applications"));
+    QVERIFY(QDir().mkpath(home_->filePath("data")));
+    QFile blocker(home_->filePath("data/applications"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     bool stillOpen = false;

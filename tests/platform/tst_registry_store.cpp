@@ -81,6 +81,13 @@ void writeString(HKEY root, const char* path, const char* name, const char* text
     RegCloseKey(key);
 }
 
+// Two connections to one store, as two processes would have.
+struct TwoConnections {
+    QTemporaryDir dir;
+    std::shared_ptr<orv::platform::RegistryBackend> first = orv::platform::openSqliteRegistry(dir.path(), nullptr);
+    std::shared_ptr<orv::platform::RegistryBackend> second = orv::platform::openSqliteRegistry(dir.path(), nullptr);
+};
+
 }  // namespace
 
 class RegistryStoreTest : public QObject {
@@ -184,11 +191,10 @@ private slots:
 
     void changesOfAnotherConnectionAreSeen()
     {
-        QTemporaryDir dir;
-        QString error;
-        auto first = orv::platform::openSqliteRegistry(dir.path(), &error);
-        auto second = orv::platform::openSqliteRegistry(dir.path(), &error);
-        QVERIFY(first && second);
+        TwoConnections store;
+        QVERIFY(store.first && store.second);
+        auto first = store.first;
+        auto second = store.second;
         orv::platform::setRegistry(first);
         writeString(HKEY_LOCAL_MACHINE, "Shared", "v", "one");
         HKEY key = 0;
@@ -213,11 +219,10 @@ private slots:
 
     void readsWhileEnumeratingSeeEveryChange()
     {
-        QTemporaryDir dir;
-        QString error;
-        auto first = orv::platform::openSqliteRegistry(dir.path(), &error);
-        auto second = orv::platform::openSqliteRegistry(dir.path(), &error);
-        QVERIFY(first && second);
+        TwoConnections store;
+        QVERIFY(store.first && store.second);
+        auto first = store.first;
+        auto second = store.second;
         orv::platform::setRegistry(first);
         for (int i = 0; i < 100; ++i) {
             const std::string key = "Parent\\k" + std::to_string(100 + i);
