@@ -44,6 +44,22 @@ std::string foldName(std::string_view name)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+void appendFolded(std::string& out, std::string_view name)
+{
+    const std::size_t start = out.size();
+    out.append(name);
+    for (std::size_t i = start; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0x80) {
+            out.resize(start);
+            out += foldName(name);
+            return;
+        }
+        if (c >= 'a' && c <= 'z')
+            out[i] = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
 std::size_t registryNameLength(std::string_view name)
 {
     std::size_t units = 0;

@@ -12,6 +12,9 @@ namespace orv::platform {
 // The upper-cased form of a UTF-8 name, used for comparing and ordering.
 std::string foldName(std::string_view name);
 
+// Appends foldName(name) to out.
+void appendFolded(std::string& out, std::string_view name);
+
 // Length of a UTF-8 name in UTF-16 units (the registry's "characters").
 std::size_t registryNameLength(std::string_view name);
 

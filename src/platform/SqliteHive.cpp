@@ -451,10 +451,13 @@ LONG SqliteHive::checkAlive(std::int64_t key)
 
 LONG SqliteHive::lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey)
 {
+    // Folding keeps backslashes, so the whole path is folded in one go.
     cacheKey = std::to_string(base);
-    for (std::string_view level : levels) {
+    if (!levels.empty()) {
+        const char* begin = levels.front().data();
+        const char* end = levels.back().data() + levels.back().size();
         cacheKey += '\\';
-        cacheKey += foldName(level);
+        appendFolded(cacheKey, std::string_view(begin, static_cast<std::size_t>(end - begin)));
     }
     if (const auto it = pathCache_.find(cacheKey); it != pathCache_.end()) {
         out = it->second;
@@ -720,8 +723,11 @@ LONG SqliteHive::loadValues(std::int64_t key)
 const std::vector<SqliteHive::Value>* SqliteHive::values(std::int64_t key, LONG& status)
 {
     status = checkAlive(key);
-    if (status != ERROR_SUCCESS)
-        return nullptr;
+    return status == ERROR_SUCCESS ? valuesOfLiveKey(key, status) : nullptr;
+}
+
+const std::vector<SqliteHive::Value>* SqliteHive::valuesOfLiveKey(std::int64_t key, LONG& status)
+{
     auto it = valuesCache_.find(key);
     if (it == valuesCache_.end()) {
         status = loadValues(key);
@@ -788,7 +794,7 @@ LONG SqliteHive::getValue(std::int64_t key, std::string_view name, DWORD& type, 
             return ERROR_SUCCESS;
         }
     }
-    const auto* list = values(key, status);
+    const auto* list = valuesOfLiveKey(key, status);
     if (!list)
         return status;
     for (const Value& value : *list) {

@@ -81,6 +81,7 @@ private:
     LONG loadValueOfBlock(std::int64_t key, const std::string& fold);
     void watchSharedMemory();
     const std::vector<Value>* values(std::int64_t key, LONG& status);
+    const std::vector<Value>* valuesOfLiveKey(std::int64_t key, LONG& status);
     LONG hasChildren(std::int64_t key, bool& result);
     template <typename Change>
     LONG changeValues(std::int64_t key, Change&& change);
