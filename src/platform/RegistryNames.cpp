@@ -47,16 +47,16 @@ std::string foldName(std::string_view name)
 void appendFolded(std::string& out, std::string_view name)
 {
     const std::size_t start = out.size();
-    out.append(name);
-    for (std::size_t i = start; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
+    out.resize(start + name.size());
+    char* folded = out.data() + start;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80) {
             out.resize(start);
             out += foldName(name);
             return;
         }
-        if (c >= 'a' && c <= 'z')
-            out[i] = static_cast<char>(c - 'a' + 'A');
+        *folded++ = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
     }
 }
 

@@ -52,17 +52,16 @@ CREATE INDEX vals_by_seq ON vals(key, seq);
 // copy when the name is plain ASCII.
 bool sameFoldedName(const std::string& name, const std::string& fold)
 {
-    if (name.size() != fold.size())
-        return foldName(name) == fold;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c >= 0x80)
             return foldName(name) == fold;
+        // An ASCII prefix folds byte for byte, so a difference here is final.
         const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
-        if (upper != fold[i])
+        if (i >= fold.size() || upper != fold[i])
             return false;
     }
-    return true;
+    return name.size() == fold.size();
 }
 
 QString describe(const QString& path, const QString& problem)
