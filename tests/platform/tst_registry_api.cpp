@@ -94,6 +94,12 @@ private slots:
         DWORD size = sizeof data;
         QCOMPARE(RegQueryValueExA(b, "vAlUe", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
         QCOMPARE(std::string(data), std::string("two"));
+        QCOMPARE(setBytes(b, "Gr\xC3\xB6\xC3\x9F" "e", REG_SZ, "x"), ERROR_SUCCESS);  // "Größe"
+        DWORD sizeOnly = 0;
+        QCOMPARE(RegQueryValueExA(b, "GR\xC3\x96\xC3\x9F" "E", nullptr, nullptr, nullptr, &sizeOnly), ERROR_SUCCESS);
+        QCOMPARE(RegQueryValueExA(b, "GR\xC3\x96SSE", nullptr, nullptr, nullptr, &sizeOnly), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegQueryValueExA(b, "Valu", nullptr, nullptr, nullptr, &sizeOnly), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(RegQueryValueExA(b, "Values", nullptr, nullptr, nullptr, &sizeOnly), ERROR_FILE_NOT_FOUND);
         for (HKEY key : {base, b, upperB, c, umlaut})
             QCOMPARE(RegCloseKey(key), ERROR_SUCCESS);
     }
