@@ -3,6 +3,7 @@
 
 #include "Check.h"
 #include "CheckPictures.h"
+#include "ParkedPointer.h"
 
 #include <QtTest>
 
@@ -26,16 +27,7 @@ struct CheckWindow {
         check->setGeometry(20, 20, 150, 17);
         elsewhere->setGeometry(200, 60, 80, 40);
     }
-    bool open()
-    {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        QTest::mouseMove(handle(), QPoint(290, 110));
-        QTest::mouseMove(handle(), QPoint(291, 111));
-        return true;
-    }
+    bool open() { return orv::test::openWithPointerParked(window); }
     QWindow* handle() { return window.windowHandle(); }
     QPoint onPicture() const { return check->mapTo(&window, check->pictureRect().center()); }
     QPoint onCaption() const { return check->mapTo(&window, QPoint(60, 8)); }

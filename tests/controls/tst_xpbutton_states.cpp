@@ -1,6 +1,7 @@
 // The push button's state rules, driven with real mouse, key, focus and
 // window-activation events.
 
+#include "ParkedPointer.h"
 #include "XPButton.h"
 
 #include <QtTest>
@@ -27,18 +28,7 @@ struct ButtonWindow {
         button->setGeometry(20, 20, 75, 23);
         other->setGeometry(120, 20, 75, 23);
     }
-    bool open()
-    {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        // The pointer starts in the empty corner (two moves, since a move to
-        // where the pointer already is reports nothing).
-        QTest::mouseMove(handle(), QPoint(290, 110));
-        QTest::mouseMove(handle(), QPoint(291, 111));
-        return !button->states().mouseOver();
-    }
+    bool open() { return orv::test::openWithPointerParked(window) && !button->states().mouseOver(); }
     QWindow* handle() { return window.windowHandle(); }
     QPoint inside() const { return button->geometry().center(); }
     QPoint outside() const { return QPoint(60, 90); }
