@@ -65,8 +65,7 @@ QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly)
 
 QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
 {
-    // Each name is folded once; comparing the folded names orders rows as
-    // compareListText does, without folding at every comparison.
+    // The list view's order: each name's sort key computed once.
     struct Keyed {
         QString folded;
         qsizetype index;
@@ -75,7 +74,7 @@ QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
     keyed.reserve(static_cast<std::size_t>(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (!entries[i].DisplayName.isEmpty())
-            keyed.push_back(Keyed{entries[i].DisplayName.toCaseFolded(), i});
+            keyed.push_back(Keyed{orv::platform::listSortKey(entries[i].DisplayName), i});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.folded < b.folded; });
     QList<UninstallEntry> listed;

@@ -56,7 +56,7 @@ UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name);
 QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly = false);
 
 // The entries the list shows (non-empty DisplayName), in the list's starting
-// order: by display name ascending ignoring letter case (compareListText),
+// order: by display name ascending ignoring letter case (listSortKey),
 // equal names in the registry's order.
 QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries);
 

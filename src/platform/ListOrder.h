@@ -1,5 +1,5 @@
 #pragma once
-// The order of a sorted list: the one comparison shared by the list view
+// The order of a sorted list: the one sort key shared by the list view
 // (src/platform/ui) and by everything that must print rows in the list's
 // order without a widget (the program's --list).
 
@@ -7,12 +7,12 @@
 
 namespace orv::platform {
 
-// Compares two row texts ignoring letter case (Unicode case folding, then
-// UTF-16 code units): < 0, 0 or > 0. Rows that compare equal keep the order
-// in which they were added.
-inline int compareListText(const QString& a, const QString& b)
+// The key a row sorts by: its text with letter case folded. Rows order by
+// their keys' UTF-16 code units; rows with equal keys keep the order in which
+// they were added. Sorting computes each key once.
+inline QString listSortKey(const QString& text)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    return text.toCaseFolded();
 }
 
 }  // namespace orv::platform

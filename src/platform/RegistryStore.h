@@ -42,7 +42,6 @@ public:
     // Deletes the key at path below base: refused with 5 when it has subkeys
     // unless wholeTree is set. An empty path with wholeTree clears base itself.
     virtual LONG deletePath(KeyRef base, std::string_view path, bool wholeTree) = 0;
-    virtual LONG checkAlive(KeyRef key) = 0;
 
     virtual LONG subKeyAt(KeyRef key, DWORD index, std::string& name) = 0;
     virtual LONG info(KeyRef key, KeyInfo& info) = 0;

@@ -88,11 +88,6 @@ public:
         });
     }
 
-    LONG checkAlive(KeyRef key) override
-    {
-        return withHive(key, [&](SqliteHive& hive) { return hive.checkAlive(key.id); });
-    }
-
     LONG subKeyAt(KeyRef key, DWORD index, std::string& name) override
     {
         return withHive(key, [&](SqliteHive& hive) { return hive.subKeyAt(key.id, index, name); });

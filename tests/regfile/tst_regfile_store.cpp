@@ -111,7 +111,6 @@ public:
     {
         return inner_->deletePath(base, path, wholeTree);
     }
-    LONG checkAlive(platform::KeyRef key) override { return inner_->checkAlive(key); }
     LONG subKeyAt(platform::KeyRef key, DWORD index, std::string& name) override
     {
         return inner_->subKeyAt(key, index, name);

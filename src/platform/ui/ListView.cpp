@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMouseEvent>
+#include <vector>
 #include <QStackedLayout>
 #include <QTreeView>
 
@@ -95,10 +96,13 @@ public:
         order.resize(rows.size());
         std::iota(order.begin(), order.end(), 0);
         if (sorted) {
+            std::vector<QString> keys;
+            keys.reserve(rows.size());
+            for (const auto& row : rows)
+                keys.push_back(listSortKey(row.text));
             const bool descending = sortOrder == lvwDescending;
-            std::stable_sort(order.begin(), order.end(), [this, descending](int a, int b) {
-                const int c = compareListText(rows[a].text, rows[b].text);
-                return descending ? c > 0 : c < 0;
+            std::stable_sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
+                return descending ? keys[b] < keys[a] : keys[a] < keys[b];
             });
         }
         position.assign(rows.size(), -1);

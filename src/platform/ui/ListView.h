@@ -110,7 +110,7 @@ public:
     void Refresh();
 
     // Set-up properties. The list starts sorted ascending by row text,
-    // ignoring letter case (compareListText), in the details view.
+    // ignoring letter case (listSortKey), in the details view.
     void setColumnHeaders(const QStringList& headers);
     QStringList ColumnHeaders() const;
     void setIcons(const QList<QPixmap>& large32, const QList<QPixmap>& small16);
