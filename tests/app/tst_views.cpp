@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+
 using namespace orv::platform;
 
 namespace {
@@ -64,6 +66,8 @@ private slots:
     void headersAndPictures();
     void mouseDownAndDoubleClick();
     void clearAndRefresh();
+    void staleRowHandlesReadAsNoRow();
+    void staleNodeHandlesReadAsNoNode();
     void largeFill();
     void treeNodes();
     void treeSelectionAndEvents();
@@ -280,6 +284,68 @@ void TestViews::clearAndRefresh()
     QCOMPARE(list.itemView()->model()->rowCount(), 0);
     // A key may be used again after Clear.
     QVERIFY(!list.ListItems().Add(QStringLiteral("a"), QStringLiteral("A")).isNull());
+}
+
+void TestViews::staleRowHandlesReadAsNoRow()
+{
+    auto list = std::make_unique<ListView>();
+    ListItem old = list->ListItems().Add(QStringLiteral("a"), QStringLiteral("Alpha"));
+    list->ListItems().Add(QStringLiteral("b"), QStringLiteral("Beta"));
+    old.setSubItems(1, QStringLiteral("1.0"));
+    list->ListItems()(1);  // publish
+    const ListItem selectedBefore = list->ListItems()(2);
+    // The list is refilled, as New_Refresh does: the same row ids are used again.
+    list->ListItems().Clear();
+    ListItem fresh = list->ListItems().Add(QStringLiteral("z"), QStringLiteral("Zeta"));
+    fresh.setSubItems(1, QStringLiteral("9.9"));
+    for (const ListItem& stale : {old, selectedBefore}) {
+        QVERIFY(stale.isNull());
+        QVERIFY(!stale);
+        QCOMPARE(stale.Key(), QString());
+        QCOMPARE(stale.Text(), QString());
+        QCOMPARE(stale.SubItems(1), QString());
+        QCOMPARE(stale.Icon(), 0);
+        QCOMPARE(stale.Index(), 0);
+        QVERIFY(stale == ListItem());
+        QVERIFY(!(stale == fresh));
+    }
+    // Writes through a stale handle change nothing.
+    ListItem writer = old;
+    writer.setText(QStringLiteral("Overwritten"));
+    writer.setSubItems(1, QStringLiteral("x"));
+    QCOMPARE(fresh.Text(), QStringLiteral("Zeta"));
+    QCOMPARE(fresh.SubItems(1), QStringLiteral("9.9"));
+    QCOMPARE(list->ListItems().Count(), 1);
+    // A handle that outlives its list reads as no row instead of freed memory.
+    list.reset();
+    QVERIFY(fresh.isNull());
+    QCOMPARE(fresh.Key(), QString());
+}
+
+void TestViews::staleNodeHandlesReadAsNoNode()
+{
+    auto tree = std::make_unique<TreeView>();
+    const Node root = tree->Nodes().Add(QString(), tvwLast, QStringLiteral("Root"), QStringLiteral("Backups"));
+    const Node child = tree->Nodes().Add(QStringLiteral("Root"), tvwChild, QStringLiteral("one"), QStringLiteral("one.reg"));
+    tree->Nodes().Clear();  // a backup deleted, then the tree filled again
+    const Node again = tree->Nodes().Add(QString(), tvwLast, QStringLiteral("Root"), QStringLiteral("Again"));
+    for (const Node& stale : {root, child}) {
+        QVERIFY(stale.isNull());
+        QCOMPARE(stale.Key(), QString());
+        QCOMPARE(stale.Text(), QString());
+        QCOMPARE(stale.Children(), 0);
+        QVERIFY(stale.Parent().isNull());
+        QVERIFY(!stale.Expanded());
+        QVERIFY(!(stale == again));
+    }
+    Node writer = root;
+    writer.setText(QStringLiteral("Overwritten"));
+    writer.setExpanded(true);
+    QCOMPARE(again.Text(), QStringLiteral("Again"));
+    QVERIFY(!again.Expanded());
+    tree.reset();
+    QVERIFY(again.isNull());
+    QCOMPARE(again.Text(), QString());
 }
 
 void TestViews::largeFill()

@@ -10,7 +10,6 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMouseEvent>
-#include <vector>
 #include <QStackedLayout>
 #include <QTreeView>
 
@@ -157,19 +156,43 @@ private:
 
 // --- ListItem ----------------------------------------------------------------
 
+ListItem::ListItem(const ListView* view, int id)
+    : view_(const_cast<ListView*>(view)), generation_(view ? view->generation_ : 0), id_(id)
+{
+}
+
+bool ListItem::live() const
+{
+    return view_ && generation_ == view_->generation_ && id_ >= 0 && id_ < int(view_->model_->rows.size());
+}
+
+bool ListItem::isNull() const
+{
+    return !live();
+}
+
+bool ListItem::operator==(const ListItem& other) const
+{
+    const bool a = live();
+    const bool b = other.live();
+    if (!a || !b)
+        return a == b;
+    return view_ == other.view_ && id_ == other.id_;
+}
+
 QString ListItem::Key() const
 {
-    return view_ ? view_->model_->rows[id_].key : QString();
+    return live() ? view_->model_->rows[id_].key : QString();
 }
 
 QString ListItem::Text() const
 {
-    return view_ ? view_->model_->rows[id_].text : QString();
+    return live() ? view_->model_->rows[id_].text : QString();
 }
 
 void ListItem::setText(const QString& text)
 {
-    if (!view_)
+    if (!live())
         return;
     view_->model_->rows[id_].text = text;
     if (view_->sorted_) {
@@ -182,7 +205,7 @@ void ListItem::setText(const QString& text)
 
 QString ListItem::SubItems(int index) const
 {
-    if (!view_ || index < 1)
+    if (!live() || index < 1)
         return QString();
     const QStringList& sub = view_->model_->rows[id_].sub;
     return index - 1 < sub.size() ? sub[index - 1] : QString();
@@ -190,7 +213,7 @@ QString ListItem::SubItems(int index) const
 
 void ListItem::setSubItems(int index, const QString& text)
 {
-    if (!view_ || index < 1)
+    if (!live() || index < 1)
         return;
     QStringList& sub = view_->model_->rows[id_].sub;
     while (sub.size() < index)
@@ -201,17 +224,17 @@ void ListItem::setSubItems(int index, const QString& text)
 
 int ListItem::Icon() const
 {
-    return view_ ? view_->model_->rows[id_].icon : 0;
+    return live() ? view_->model_->rows[id_].icon : 0;
 }
 
 int ListItem::SmallIcon() const
 {
-    return view_ ? view_->model_->rows[id_].smallIcon : 0;
+    return live() ? view_->model_->rows[id_].smallIcon : 0;
 }
 
 int ListItem::Index() const
 {
-    if (!view_)
+    if (!live())
         return 0;
     view_->flush();
     return view_->model_->position[id_] + 1;
@@ -242,6 +265,7 @@ ListItem ListItemCollection::Add(const QString& key, const QString& text, int ic
 
 void ListItemCollection::Clear()
 {
+    ++view_->generation_;
     view_->model_->clearAll();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -40,12 +41,14 @@ struct ListSubItem {
 };
 
 // A handle to one row. A null handle stands for "no row" (no selected row,
-// an index out of range, a key the list refused). Handles stay valid until
-// the row is removed (ListItems().Clear()).
+// an index out of range, a key the list refused). A handle names its row
+// until the rows are cleared (ListItems().Clear()) or the list is destroyed;
+// after that it reads as "no row" (isNull, empty texts, 0), never as a row
+// added later, and writes through it do nothing.
 class ListItem {
 public:
     ListItem() = default;
-    bool isNull() const { return view_ == nullptr; }
+    bool isNull() const;
     explicit operator bool() const { return !isNull(); }
 
     QString Key() const;
@@ -61,13 +64,19 @@ public:
     // 1-based position in display order.
     int Index() const;
 
-    bool operator==(const ListItem& other) const { return view_ == other.view_ && id_ == other.id_; }
+    // Two handles are equal when they name the same row (two stale handles
+    // both name none).
+    bool operator==(const ListItem& other) const;
 
 private:
     friend class ListView;
     friend class ListItemCollection;
-    ListItem(const ListView* view, int id) : view_(const_cast<ListView*>(view)), id_(id) {}
-    ListView* view_ = nullptr;
+    ListItem(const ListView* view, int id);
+    // Whether the list still holds the row this handle was made for.
+    bool live() const;
+
+    QPointer<ListView> view_;
+    quint64 generation_ = 0;
     int id_ = -1;
 };
 
@@ -140,6 +149,7 @@ private:
     QTreeView* reportView_;
     QStackedLayout* stack_;
     ListItemCollection items_;
+    quint64 generation_ = 1;  // counts Clear(); handles of an older generation are stale
     int view_ = lvwReport;
     int sortOrder_ = lvwAscending;
     bool sorted_ = true;

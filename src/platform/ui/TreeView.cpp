@@ -49,53 +49,70 @@ private:
 
 // --- Node ---------------------------------------------------------------------
 
+Node::Node(TreeView* view, QStandardItem* item)
+    : view_(view), generation_(view ? view->generation_ : 0), item_(item)
+{
+}
+
+QStandardItem* Node::item() const
+{
+    return view_ && generation_ == view_->generation_ ? item_ : nullptr;
+}
+
 QString Node::Key() const
 {
-    return item_ ? item_->data(KeyRole).toString() : QString();
+    QStandardItem* node = item();
+    return node ? node->data(KeyRole).toString() : QString();
 }
 
 QString Node::Text() const
 {
-    return item_ ? item_->text() : QString();
+    QStandardItem* node = item();
+    return node ? node->text() : QString();
 }
 
 void Node::setText(const QString& text)
 {
-    if (item_)
-        item_->setText(text);
+    if (QStandardItem* node = item())
+        node->setText(text);
 }
 
 int Node::Image() const
 {
-    return item_ ? item_->data(ImageRole).toInt() : 0;
+    QStandardItem* node = item();
+    return node ? node->data(ImageRole).toInt() : 0;
 }
 
 int Node::SelectedImage() const
 {
-    return item_ ? item_->data(SelectedImageRole).toInt() : 0;
+    QStandardItem* node = item();
+    return node ? node->data(SelectedImageRole).toInt() : 0;
 }
 
 bool Node::Expanded() const
 {
-    return item_ && view_->view_->isExpanded(item_->index());
+    QStandardItem* node = item();
+    return node && view_->view_->isExpanded(node->index());
 }
 
 void Node::setExpanded(bool expanded)
 {
-    if (item_)
-        view_->view_->setExpanded(item_->index(), expanded);
+    if (QStandardItem* node = item())
+        view_->view_->setExpanded(node->index(), expanded);
 }
 
 Node Node::Parent() const
 {
-    if (!item_ || !item_->parent())
+    QStandardItem* node = item();
+    if (!node || !node->parent())
         return {};
-    return Node(view_, item_->parent());
+    return Node(view_, node->parent());
 }
 
 int Node::Children() const
 {
-    return item_ ? item_->rowCount() : 0;
+    QStandardItem* node = item();
+    return node ? node->rowCount() : 0;
 }
 
 // --- NodeCollection -------------------------------------------------------------
@@ -155,6 +172,7 @@ Node NodeCollection::Add(const QString& relative, int relationship, const QStrin
 
 void NodeCollection::Clear()
 {
+    ++view_->generation_;
     view_->keys_.clear();
     view_->model_->clear();
 }

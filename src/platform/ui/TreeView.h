@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -25,11 +26,14 @@ inline constexpr int tvwChild = 4;
 
 class TreeView;
 
-// A handle to one node; null for "no node". Valid until Nodes().Clear().
+// A handle to one node; null for "no node". A handle names its node until
+// the nodes are cleared (Nodes().Clear()) or the tree is destroyed; after
+// that it reads as "no node" (isNull, empty texts, 0), never as a node added
+// later, and writes through it do nothing.
 class Node {
 public:
     Node() = default;
-    bool isNull() const { return item_ == nullptr; }
+    bool isNull() const { return item() == nullptr; }
     explicit operator bool() const { return !isNull(); }
 
     QString Key() const;
@@ -42,13 +46,17 @@ public:
     Node Parent() const;
     int Children() const;
 
-    bool operator==(const Node& other) const { return item_ == other.item_; }
+    bool operator==(const Node& other) const { return item() == other.item(); }
 
 private:
     friend class TreeView;
     friend class NodeCollection;
-    Node(TreeView* view, QStandardItem* item) : view_(view), item_(item) {}
-    TreeView* view_ = nullptr;
+    Node(TreeView* view, QStandardItem* item);
+    // The node's item while the tree still holds it, else null.
+    QStandardItem* item() const;
+
+    QPointer<TreeView> view_;
+    quint64 generation_ = 0;
     QStandardItem* item_ = nullptr;
 };
 
@@ -105,6 +113,7 @@ private:
     NodeCollection nodes_;
     QList<QPixmap> pictures_;
     QHash<QString, QStandardItem*> keys_;  // case-folded key -> node
+    quint64 generation_ = 1;               // counts Clear(); older handles are stale
 };
 
 }  // namespace orv::platform
