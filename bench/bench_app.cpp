@@ -140,9 +140,9 @@ int main(int argc, char** argv)
     report("main window load: read + fill + first paint", measure(runs, [&] {
                auto* window = new orv::app::FrmMain;
                window->show();
-               window->lstview->itemView()->viewport()->repaint();
+               window->list().itemView()->viewport()->repaint();
                QCoreApplication::processEvents();
-               rows = window->lstview->ListItems().Count();
+               rows = window->list().ListItems().Count();
                window->close();
                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
            }),
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     report("New_Refresh of the open window", measure(runs, [&] {
                window->New_Refresh();
-               window->lstview->itemView()->viewport()->repaint();
+               window->list().itemView()->viewport()->repaint();
                QCoreApplication::processEvents();
            }),
            0.5);

@@ -4,6 +4,8 @@
 // calls these and nothing else for them; the windows behind them plug in
 // here as they are built, and tests record the calls.
 
+#include <QString>
+
 #include <memory>
 
 namespace orv::app {
@@ -34,6 +36,10 @@ public:
     virtual void repaintBackupTree() = 0;
     virtual void panggil_Nodes() = 0;                    // fill the backup tree again
 
+    // Right before an entry's key is deleted (uninstall clean-up, remove
+    // entry): the automatic backup of that entry.
+    virtual void beforeEntryRemoved(FrmMain& main, const QString& keyName) = 0;
+
     // Policies and protection.
     virtual void showTweak(FrmMain& main) = 0;     // frmtweak, modal
     virtual void showPassword(FrmMain& main) = 0;  // frmPassword, modal
@@ -42,5 +48,9 @@ public:
 // The targets the program uses until their windows exist: every call is a
 // placeholder that does nothing.
 std::shared_ptr<CommandTargets> placeholderTargets();
+
+// The program's own targets: the real windows where they exist, the
+// placeholders elsewhere. A main window created without targets uses these.
+std::shared_ptr<CommandTargets> programTargets();
 
 }  // namespace orv::app

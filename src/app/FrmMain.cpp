@@ -3,9 +3,11 @@
 #include "AppSettings.h"
 #include "Artwork.h"
 #include "Check.h"
+#include "DialogRunner.h"
 #include "FrmAbout.h"
 #include "FrmOption.h"
 #include "FrmPopup.h"
+#include "Guarded.h"
 #include "ListView.h"
 #include "MenuBuilder.h"
 #include "MessageBox.h"
@@ -31,20 +33,6 @@ QPointer<FrmMain>& current()
 }
 
 
-// Runs f; with Errors::Ignore an exception it raises stops here.
-template <typename F>
-void withErrors(Errors errors, F&& f)
-{
-    if (errors == Errors::Raise) {
-        f();
-        return;
-    }
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
 QString statusText(int rows)
 {
     return QString::number(rows) + QStringLiteral(" Installed Programs");
@@ -52,7 +40,7 @@ QString statusText(int rows)
 }  // namespace
 
 FrmMain::FrmMain(QWidget* parent, std::shared_ptr<CommandTargets> targets)
-    : QMainWindow(parent), targets_(targets ? std::move(targets) : placeholderTargets())
+    : QMainWindow(parent), targets_(targets ? std::move(targets) : programTargets())
 {
     setObjectName(QStringLiteral("frmmain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -132,7 +120,7 @@ void FrmMain::buildControls()
     lstview->setIcons({programIcon(32)}, {programIcon(16)});
     connect(lstview, &orv::platform::ListView::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lstview_MouseDown(button, pos); });
-    connect(lstview, &orv::platform::ListView::DblClick, this, &FrmMain::Show_FormUninstall);
+    connect(lstview, &orv::platform::ListView::DblClick, this, [this] { runCommand(Command::Uninstall); });
 }
 
 FrmMain::~FrmMain()
@@ -149,7 +137,7 @@ FrmMain* FrmMain::instance()
 void FrmMain::Form_Load()
 {
     // Every step runs even when an earlier one failed; failures are silent.
-    UninstallKeyNames = QStringList();
+    uninstallKeyNames_ = QStringList();
     lstview->Refresh();
     FillProgramList();
     lstview->setView(orv::platform::lvwReport);
@@ -171,25 +159,25 @@ void FrmMain::WriteFirstRunStamp()
 
 void FrmMain::LoadUninstallKeys()
 {
-    if (!UninstallKeyNames)
-        UninstallKeyNames = QStringList();
-    orv::app::LoadUninstallKeys(UninstallKeyPath, *UninstallKeyNames);
+    if (!uninstallKeyNames_)
+        uninstallKeyNames_ = QStringList();
+    orv::app::LoadUninstallKeys(uninstallKeyPath_, *uninstallKeyNames_);
 }
 
 void FrmMain::FillProgramList()
 {
     LoadUninstallKeys();
-    const QStringList names = UninstallKeyNames.value_or(QStringList());
+    const QStringList names = uninstallKeyNames_.value_or(QStringList());
     // Reading (the catalogue) and filling (the widget) are separate steps: the
     // registry is read first, then the rows are added.
     QList<UninstallEntry> entries;
     entries.reserve(names.size());
     for (const QString& name : names)
-        entries.append(ReadUninstallEntry(UninstallKeyPath, name));
+        entries.append(ReadUninstallEntry(uninstallKeyPath_, name));
 
     auto& items = lstview->ListItems();
     for (const UninstallEntry& entry : std::as_const(entries)) {
-        CurrentEntry = entry;
+        currentEntry_ = entry;
         if (entry.DisplayName.isEmpty())
             continue;
         orv::platform::ListItem item = items.Add(entry.RegistryName, entry.DisplayName, 1, 1);
@@ -202,13 +190,13 @@ void FrmMain::FillProgramList()
     // Nothing is repainted during the fill, so the count is set once at the
     // end rather than after every row.
     LblStatus->setText(statusText(items.Count()));
-    UninstallKeyNames.reset();
+    uninstallKeyNames_.reset();
 }
 
 void FrmMain::New_Refresh()
 {
     lstview->ListItems().Clear();
-    UninstallKeyNames = QStringList();
+    uninstallKeyNames_ = QStringList();
     FillProgramList();
     lstview->Refresh();
     lstview->setView(orv::platform::lvwReport);
@@ -216,7 +204,8 @@ void FrmMain::New_Refresh()
 
 void FrmMain::runCommand(Command command, Errors errors)
 {
-    withErrors(errors, [&] {
+    const platform::ErrorMode mode = errors == Errors::Ignore ? platform::ErrorMode::Drop : platform::ErrorMode::Show;
+    platform::runGuarded([&] {
         switch (command) {
         case Command::None: break;
         case Command::Uninstall: Show_FormUninstall(); break;
@@ -260,7 +249,7 @@ void FrmMain::runCommand(Command command, Errors errors)
             targets_->panggil_Nodes();
             break;
         }
-    });
+    }, mode);
 }
 
 void FrmMain::Show_FormUninstall()
@@ -314,13 +303,22 @@ void FrmMain::lstview_MouseDown(Qt::MouseButton button, QPoint pos)
 
 void FrmMain::showModal(QDialog* dialog)
 {
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->exec();
+    platform::runModal(*dialog);
+}
+
+void FrmMain::showBackupMenu(QPoint globalPos)
+{
+    Popup()->Menu2->popup(globalPos);
+}
+
+void FrmMain::beforeEntryRemoved(const QString& keyName)
+{
+    targets_->beforeEntryRemoved(*this, keyName);
 }
 
 void FrmMain::Form_Unload()
 {
-    UninstallKeyPath.clear();
+    uninstallKeyPath_.clear();
     // Unload every other window of the program: dialogs, hidden forms, menus.
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -7,6 +7,7 @@
 #include "Catalogue.h"
 #include "CommandTargets.h"
 #include "MainCommands.h"
+#include "MainWindowHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,7 +33,7 @@ namespace orv::app {
 
 class FrmPopup;
 
-class FrmMain : public QMainWindow {
+class FrmMain : public QMainWindow, public platform::MainWindowHost {
     Q_OBJECT
 public:
     // Creating the window loads it (Form_Load). It deletes itself when closed.
@@ -43,6 +44,62 @@ public:
 
     // The single main window while one exists, else null.
     static FrmMain* instance();
+
+    // The list of installed programs, lstview. Its rows, order and selection
+    // are what the other windows work on; the other controls are reached by
+    // their object names.
+    orv::platform::ListView& list() const { return *lstview; }
+
+    // The catalogue's state: the key names (present only around a fill) and
+    // the window's current UninstallEntry (the last one read). The uninstall
+    // key path (set by LoadUninstallKeys, emptied on unload) is
+    // uninstallKeyPath().
+    const std::optional<QStringList>& UninstallKeyNames() const { return uninstallKeyNames_; }
+    const UninstallEntry& CurrentEntry() const { return currentEntry_; }
+
+    void LoadUninstallKeys();
+    void FillProgramList();
+    void New_Refresh() override;
+
+    // Runs a command of a button or menu item; every button, menu item and
+    // list double click ends here. No error leaves it: with Errors::Ignore an
+    // error raised by what the command opens is dropped, otherwise it is
+    // shown in a critical message box and the program goes on.
+    void runCommand(Command command, Errors errors = Errors::Raise);
+
+    // The methods other windows call. The entry operations do nothing when
+    // the list has no selected row.
+    void Show_FormUninstall();
+    void MnuEditEntry_Click();
+    void MnuHapusEntry_Click();
+    void Backup_Registry();
+
+    // The options window, created hidden with its start values the first
+    // time it is asked for; it lives until this window closes.
+    options::FrmOption* Option();
+    // The options window's "Show Uninstall Dialog !" switch: 1 checked, 0 not.
+    int ChkUninstallValue() override;
+
+    // FrmPopup, loaded (hidden) the first time it is asked for.
+    FrmPopup* Popup();
+
+    // MainWindowHost.
+    QWidget* hostWindow() override { return this; }
+    orv::platform::ListView& hostList() override { return *lstview; }
+    QString uninstallKeyPath() const override { return uninstallKeyPath_; }
+    void showBackupMenu(QPoint globalPos) override;
+    void beforeEntryRemoved(const QString& keyName) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void lstview_MouseDown(Qt::MouseButton button, QPoint pos);
+    void showModal(QDialog* dialog);
+    void Form_Load();
+    void Form_Unload();
+    void WriteFirstRunStamp();
 
     // Controls.
     controls::XPFrame* XPFrame1 = nullptr;
@@ -58,45 +115,9 @@ public:
     QLabel* LblInfo = nullptr;    // "Found :"
     QLabel* LblStatus = nullptr;  // "<n> Installed Programs"
 
-    // The catalogue's state.
-    QString UninstallKeyPath;                      // set by LoadUninstallKeys, emptied on unload
-    std::optional<QStringList> UninstallKeyNames;  // exists only around a fill
-    UninstallEntry CurrentEntry;                   // the window's current UninstallEntry
-
-    void LoadUninstallKeys();
-    void FillProgramList();
-    void New_Refresh();
-
-    // Runs a command of a button or menu item. With Errors::Ignore an error
-    // raised by what the command opens is dropped.
-    void runCommand(Command command, Errors errors = Errors::Raise);
-
-    // The methods other windows call. The entry operations do nothing when
-    // the list has no selected row.
-    void Show_FormUninstall();
-    void MnuEditEntry_Click();
-    void MnuHapusEntry_Click();
-    void Backup_Registry();
-
-    // The options window, created hidden with its start values the first
-    // time it is asked for; it lives until this window closes.
-    options::FrmOption* Option();
-    // The options window's "Show Uninstall Dialog !" switch: 1 checked, 0 not.
-    int ChkUninstallValue();
-
-    // FrmPopup, loaded (hidden) the first time it is asked for.
-    FrmPopup* Popup();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildControls();
-    void lstview_MouseDown(Qt::MouseButton button, QPoint pos);
-    void showModal(QDialog* dialog);
-    void Form_Load();
-    void Form_Unload();
-    void WriteFirstRunStamp();
+    QString uninstallKeyPath_;
+    std::optional<QStringList> uninstallKeyNames_;
+    UninstallEntry currentEntry_;
 
     std::shared_ptr<CommandTargets> targets_;
     QPointer<options::FrmOption> option_;

@@ -32,6 +32,8 @@ public:
     void Hapus() override {}
     void repaintBackupTree() override {}
     void panggil_Nodes() override {}
+    // Placeholder: the automatic backup before an entry is removed.
+    void beforeEntryRemoved(FrmMain&, const QString&) override {}
     // Placeholder: the policy window frmtweak.
     void showTweak(FrmMain&) override {}
     // Placeholder: the password set-up frmPassword.
@@ -43,6 +45,11 @@ public:
 std::shared_ptr<CommandTargets> placeholderTargets()
 {
     return std::make_shared<PlaceholderTargets>();
+}
+
+std::shared_ptr<CommandTargets> programTargets()
+{
+    return placeholderTargets();
 }
 
 }  // namespace orv::app

@@ -1,24 +1,21 @@
 #pragma once
 // Driving the main window as a person would: clicks through the window
-// system on its buttons, menus and list, a recorder in place of the windows
-// its commands open, and a watcher that notes and closes each modal dialog.
+// system on its buttons, menus and list, and a recorder in place of the
+// windows its commands open. Modal windows are answered by a DialogScript.
 
 #include "CommandTargets.h"
-#include "Fixtures.h"
 #include "FrmMain.h"
+#include "Gui.h"
 #include "ListView.h"
+#include "RegistryFixtures.h"
 #include "XPButton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <stdexcept>
 
 namespace orv::test {
@@ -29,14 +26,6 @@ inline bool addSampleEntries()
     return addEntry(QStringLiteral("beta"), {{"DisplayName", "Beta Tool"}}) &&
            addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha Suite"}}) &&
            addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}});
-}
-
-// Shows the window and makes it the active one, as a person's click would.
-inline bool showActive(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
 }
 
 // Closes the main window and waits until it has been destroyed.
@@ -68,6 +57,7 @@ public:
     void Hapus() override { note(QStringLiteral("Hapus")); }
     void repaintBackupTree() override { note(QStringLiteral("repaintBackupTree")); }
     void panggil_Nodes() override { note(QStringLiteral("panggil_Nodes")); }
+    void beforeEntryRemoved(app::FrmMain&, const QString& key) override { note("beforeEntryRemoved:" + key); }
     void showTweak(app::FrmMain&) override { note(QStringLiteral("frmtweak")); }
     void showPassword(app::FrmMain&) override { note(QStringLiteral("frmPassword")); }
 
@@ -80,120 +70,23 @@ private:
     }
 };
 
-// While it exists, every modal dialog that opens is noted in `seen` by its
-// object name and handed to `inside`, which acts in it; a dialog still open
-// afterwards is closed, so the command that opened it returns.
-class ModalWatcher {
-public:
-    using Action = std::function<void(QDialog*)>;
-
-    explicit ModalWatcher(QStringList* seen, Action inside = {}) : seen_(seen), inside_(std::move(inside))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    void setInside(Action inside) { inside_ = std::move(inside); }
-    bool failed() const { return failed_; }
-
-private:
-    void poll()
-    {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == handling_)
-            return;
-        handling_ = dialog;
-        seen_->append(dialog->objectName());
-        if (inside_) {
-            if (!QTest::qWaitForWindowActive(dialog))
-                failed_ = true;
-            else
-                inside_(dialog);
-        }
-        if (dialog && dialog->isVisible())
-            dialog->close();
-    }
-
-    QStringList* seen_;
-    Action inside_;
-    QTimer timer_;
-    QPointer<QDialog> handling_;
-    bool failed_ = false;
-};
-
-// A click as the window system delivers it: the pointer moves over the
-// widget, then the left button goes down and up.
-inline void click(QWidget* widget, QPoint at = QPoint(-1, -1))
-{
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    if (at == QPoint(-1, -1))
-        at = QPoint(6, widget->height() / 2);
-    const QPoint p = widget->mapTo(top, at);
-    QTest::mouseMove(window, p - QPoint(1, 1));
-    QTest::mouseMove(window, p);
-    QTest::mousePress(window, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, p);
-}
-
-inline QAction* actionIn(const QWidget* holder, const QString& text)
-{
-    for (QAction* action : holder->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
-// Chooses an item of a menu or menu bar by its path of captions
-// ("View/Small Icon"), clicking each step with the mouse. Returns false when
-// a step is missing.
-inline bool choose(QWidget* holder, const QString& path)
-{
-    const QStringList steps = path.split(u'/');
-    QWidget* current = holder;
-    for (const QString& step : steps) {
-        QAction* action = actionIn(current, step);
-        if (!action)
-            return false;
-        QRect where;
-        if (auto* bar = qobject_cast<QMenuBar*>(current))
-            where = bar->actionGeometry(action);
-        else if (auto* menu = qobject_cast<QMenu*>(current))
-            where = menu->actionGeometry(action);
-        if (!where.isValid())
-            return false;
-        if (action->menu()) {
-            // Opening a menu or submenu by a click on its entry.
-            QTest::mouseMove(current, where.center());
-            QTest::mouseClick(current, Qt::LeftButton, {}, where.center());
-            if (!QTest::qWaitFor([&] { return action->menu()->isVisible(); }, 1000))
-                return false;
-            current = action->menu();
-        } else {
-            QTest::mouseMove(current, where.center());
-            QTest::mouseClick(current, Qt::LeftButton, {}, where.center());
-        }
-    }
-    return true;
-}
-
 // The rectangle of the list's first row in the details view.
 inline QRect firstRow(app::FrmMain& main)
 {
-    QAbstractItemView* view = main.lstview->itemView();
+    QAbstractItemView* view = main.list().itemView();
     return view->visualRect(view->model()->index(0, 0));
 }
 
 // The list's empty space below its rows, in viewport coordinates.
 inline QPoint emptySpace(app::FrmMain& main)
 {
-    QWidget* viewport = main.lstview->itemView()->viewport();
+    QWidget* viewport = main.list().itemView()->viewport();
     return QPoint(viewport->width() / 2, viewport->height() - 4);
 }
 
 inline void pressOnList(app::FrmMain& main, Qt::MouseButton button, QPoint at)
 {
-    QWidget* viewport = main.lstview->itemView()->viewport();
+    QWidget* viewport = main.list().itemView()->viewport();
     QTest::mousePress(viewport, button, {}, at);
     QTest::mouseRelease(viewport, button, {}, at);
 }

@@ -3,8 +3,9 @@
 
 #include "Catalogue.h"
 #include "CommandLineMode.h"
-#include "Fixtures.h"
+#include "RegistryFixtures.h"
 #include "FrmMain.h"
+#include "Gui.h"
 #include "ListView.h"
 #include "MessageRecorder.h"
 #include "ShellRecorder.h"
@@ -33,7 +34,7 @@ struct Row {
 QList<Row> rowsOf(FrmMain& main)
 {
     QList<Row> rows;
-    auto& items = main.lstview->ListItems();
+    auto& items = main.list().ListItems();
     for (int i = 1; i <= items.Count(); ++i) {
         const platform::ListItem item = items(i);
         Row row{item.Key(), item.Text(), {}};
@@ -149,23 +150,23 @@ void TestCatalogue::rowsColumnsAndMarkers()
     QCOMPARE(rows[2].sub, (QStringList{NA, "OnlyName", NA, NA, NA, NA, NA}));
     // Every row shows picture 1 of both image lists.
     for (int i = 1; i <= 3; ++i) {
-        QCOMPARE(main_->lstview->ListItems()(i).Icon(), 1);
-        QCOMPARE(main_->lstview->ListItems()(i).SmallIcon(), 1);
+        QCOMPARE(main_->list().ListItems()(i).Icon(), 1);
+        QCOMPARE(main_->list().ListItems()(i).SmallIcon(), 1);
     }
     // The eight columns, in the details view.
-    QCOMPARE(main_->lstview->View(), platform::lvwReport);
-    QCOMPARE(main_->lstview->ColumnHeaders(),
+    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().ColumnHeaders(),
              (QStringList{"Display Name", "Uninstall String", "Registry Name", "Publisher", "Display Version",
                           "Help Link", "URL Info About ", "Contact"}));
-    auto* report = qobject_cast<QTreeView*>(main_->lstview->itemView());
+    auto* report = qobject_cast<QTreeView*>(main_->list().itemView());
     QVERIFY(report);
     QCOMPARE(report->header()->count(), 8);
     QCOMPARE(report->model()->index(1, 6).data().toString(), QStringLiteral("https://acme.example/"));
     QCOMPARE(report->model()->index(2, 3).data().toString(), NA);
-    QCOMPARE(main_->LblInfo->text(), QStringLiteral("Found :"));
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("3 Installed Programs"));
-    QCOMPARE(main_->UninstallKeyPath, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"));
-    QVERIFY(!main_->UninstallKeyNames.has_value());  // discarded after the fill
+    QCOMPARE(test::child<QLabel>(main_, "LblInfo")->text(), QStringLiteral("Found :"));
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("3 Installed Programs"));
+    QCOMPARE(main_->uninstallKeyPath(), QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"));
+    QVERIFY(!main_->UninstallKeyNames().has_value());  // discarded after the fill
 }
 
 void TestCatalogue::countLabelSkipsEntriesWithoutDisplayName()
@@ -179,26 +180,26 @@ void TestCatalogue::countLabelSkipsEntriesWithoutDisplayName()
     QVERIFY(test::addEntry(QStringLiteral("EmptyName"), {{"DisplayName", ""}, {"Publisher", "P"}}));
     QVERIFY(test::createKey(HKEY_LOCAL_MACHINE, test::kUninstall + QStringLiteral("\\KeyOnly")));
     main_ = new FrmMain;
-    QCOMPARE(main_->lstview->ListItems().Count(), 57);
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("57 Installed Programs"));
+    QCOMPARE(main_->list().ListItems().Count(), 57);
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("57 Installed Programs"));
     for (const Row& row : rowsOf(*main_))
         QVERIFY(row.key.startsWith(QStringLiteral("Listed")));
     // The skipped entries' values were read all the same (the last one read
     // is the current entry).
-    QVERIFY(!main_->CurrentEntry.RegistryName.isEmpty());
+    QVERIFY(!main_->CurrentEntry().RegistryName.isEmpty());
 }
 
 void TestCatalogue::emptyAndMissingUninstallKey()
 {
     main_ = new FrmMain;  // no uninstall key at all
-    QCOMPARE(main_->lstview->ListItems().Count(), 0);
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("0 Installed Programs"));
+    QCOMPARE(main_->list().ListItems().Count(), 0);
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("0 Installed Programs"));
     main_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(test::createKey(HKEY_LOCAL_MACHINE, test::kUninstall));  // a key without subkeys
     main_ = new FrmMain;
-    QCOMPARE(main_->lstview->ListItems().Count(), 0);
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("0 Installed Programs"));
+    QCOMPARE(main_->list().ListItems().Count(), 0);
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("0 Installed Programs"));
 }
 
 void TestCatalogue::dwordContactShowsRawBytes()
@@ -227,24 +228,24 @@ void TestCatalogue::newRefreshRebuildsInDetailsView()
     QVERIFY(test::addEntry(QStringLiteral("A"), {{"DisplayName", "Alpha"}}));
     main_ = new FrmMain;
     main_->show();
-    QCOMPARE(main_->lstview->ListItems().Count(), 1);
-    main_->lstview->setView(platform::lvwIcon);
+    QCOMPARE(main_->list().ListItems().Count(), 1);
+    main_->list().setView(platform::lvwIcon);
     QVERIFY(test::addEntry(QStringLiteral("B"), {{"DisplayName", "Beta"}}));
     QVERIFY(test::addEntry(QStringLiteral("C"), {}));
     main_->New_Refresh();
-    QCOMPARE(main_->lstview->View(), platform::lvwReport);
-    QCOMPARE(main_->lstview->ListItems().Count(), 2);
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("2 Installed Programs"));
+    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().ListItems().Count(), 2);
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("2 Installed Programs"));
     QCOMPARE(rowsOf(*main_)[1].key, QStringLiteral("B"));
-    QVERIFY(qobject_cast<QTreeView*>(main_->lstview->itemView()));
+    QVERIFY(qobject_cast<QTreeView*>(main_->list().itemView()));
     // A registration removed elsewhere goes at the next refresh.
     QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (test::kUninstall + QStringLiteral("\\A")).toUtf8().constData()),
              ERROR_SUCCESS);
-    main_->lstview->setView(platform::lvwList);
+    main_->list().setView(platform::lvwList);
     main_->New_Refresh();
-    QCOMPARE(main_->lstview->View(), platform::lvwReport);
-    QCOMPARE(main_->lstview->ListItems().Count(), 1);
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("1 Installed Programs"));
+    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().ListItems().Count(), 1);
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("1 Installed Programs"));
 }
 
 void TestCatalogue::listStartsSortedByDisplayName()
@@ -292,9 +293,9 @@ void TestCatalogue::windowLooks()
     QVERIFY(QTest::qWaitForWindowExposed(main_));
     QCOMPARE(main_->objectName(), QStringLiteral("frmmain"));
     QCOMPARE(main_->windowTitle(), QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0"));
-    QCOMPARE(main_->lstview->toolTip(),
+    QCOMPARE(main_->list().toolTip(),
              QStringLiteral("Select program on the list and then double click list view for run Uninstall program"));
-    QCOMPARE(main_->LblStatus->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     QCOMPARE(showMainWindow(), main_.data());  // one main window
     const QImage image = main_->grab().toImage();
     QVERIFY(!image.isNull());

@@ -4,7 +4,7 @@
 // source code link, and errors ignored where the commands drop them.
 
 #include "AppSettings.h"
-#include "Fixtures.h"
+#include "DialogScript.h"
 #include "FrmMain.h"
 #include "FrmPopup.h"
 #include "ListView.h"
@@ -70,7 +70,8 @@ private slots:
 
     void ignoredErrorsStopAtTheCommand_data();
     void ignoredErrorsStopAtTheCommand();
-    void otherCommandsPassErrorsOn();
+    void otherCommandsShowTheirErrors_data();
+    void otherCommandsShowTheirErrors();
 
     void exitUnloadsEveryWindow();
 
@@ -119,7 +120,7 @@ void TestMainCommands::run(const QString& source)
         QVERIFY2(test::choose(main_->menuBar(), what), qPrintable(what));
     } else if (kind == QStringLiteral("popup")) {
         // Over the selected row, or over empty space when none is selected.
-        const QPoint at = main_->lstview->SelectedItem() ? test::firstRow(*main_).center() : test::emptySpace(*main_);
+        const QPoint at = main_->list().SelectedItem() ? test::firstRow(*main_).center() : test::emptySpace(*main_);
         test::pressOnList(*main_, Qt::RightButton, at);
         QMenu* menu = main_->Popup()->Menu;
         QTRY_VERIFY(menu->isVisible());
@@ -130,7 +131,7 @@ void TestMainCommands::run(const QString& source)
         QTRY_VERIFY(menu->isVisible());
         QVERIFY2(test::choose(menu, what), qPrintable(what));
     } else if (kind == QStringLiteral("dblclick")) {
-        QWidget* viewport = main_->lstview->itemView()->viewport();
+        QWidget* viewport = main_->list().itemView()->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, test::firstRow(*main_).center());
     } else {
         QFAIL(qPrintable("unknown source " + source));
@@ -253,15 +254,14 @@ void TestMainCommands::commandsReachTheirTargets()
 
     if (selected) {
         test::selectFirstRow(*main_);
-        QVERIFY(main_->lstview->SelectedItem());
+        QVERIFY(main_->list().SelectedItem());
     } else {
-        QVERIFY(!main_->lstview->SelectedItem());
+        QVERIFY(!main_->list().SelectedItem());
     }
-    QStringList calls;
-    test::ModalWatcher watcher(&calls);
+    test::DialogScript dialogs;
     run(source);
     QVERIFY(!QTest::currentTestFailed());
-    calls = targets_->calls + calls;
+    QStringList calls = targets_->calls + dialogs.opened;
     for (const platform::MessageRequest& request : std::as_const(messages_->requests))
         calls.append("MsgBox:" + request.text);
     for (const platform::ShellExecuteRequest& request : std::as_const(shell_->calls().opens))
@@ -291,25 +291,25 @@ void TestMainCommands::viewCommandsKeepRowsAndSelection()
     QFETCH(int, start);
     QFETCH(int, view);
     test::selectFirstRow(*main_);
-    const QString selected = main_->lstview->SelectedItem().Key();
+    const QString selected = main_->list().SelectedItem().Key();
     QVERIFY(!selected.isEmpty());
-    main_->lstview->setView(start);
+    main_->list().setView(start);
     run(source);
-    QCOMPARE(main_->lstview->View(), view);
-    QCOMPARE(main_->lstview->ListItems().Count(), 3);
-    QCOMPARE(main_->lstview->SelectedItem().Key(), selected);
-    QCOMPARE(main_->lstview->SortOrder(), platform::lvwAscending);
+    QCOMPARE(main_->list().View(), view);
+    QCOMPARE(main_->list().ListItems().Count(), 3);
+    QCOMPARE(main_->list().SelectedItem().Key(), selected);
+    QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
 }
 
 void TestMainCommands::refreshReturnsToDetails()
 {
     run("menu:View/Small Icon");
-    QCOMPARE(main_->lstview->View(), platform::lvwIcon);
+    QCOMPARE(main_->list().View(), platform::lvwIcon);
     QVERIFY(test::addEntry(QStringLiteral("delta"), {{"DisplayName", "Delta"}}));
     run("popup:Refresh");
-    QCOMPARE(main_->lstview->View(), platform::lvwReport);
-    QCOMPARE(main_->lstview->ListItems().Count(), 4);  // read again from the registry
-    QCOMPARE(main_->LblStatus->text(), QStringLiteral("4 Installed Programs"));
+    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().ListItems().Count(), 4);  // read again from the registry
+    QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("4 Installed Programs"));
 }
 
 void TestMainCommands::rightClickOpensMenu_data()
@@ -335,7 +335,7 @@ void TestMainCommands::rightClickOpensMenu()
     if (opens) {
         QTRY_VERIFY(menu->isVisible());
         // At the pointer.
-        const QPoint pointer = main_->lstview->itemView()->viewport()->mapToGlobal(at);
+        const QPoint pointer = main_->list().itemView()->viewport()->mapToGlobal(at);
         QVERIFY2((menu->pos() - pointer).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(menu->x()).arg(menu->y())));
         menu->close();
     } else {
@@ -343,7 +343,7 @@ void TestMainCommands::rightClickOpensMenu()
         QVERIFY(!menu->isVisible());
     }
     if (button == Qt::LeftButton && onRow)
-        QCOMPARE(main_->lstview->SelectedItem().Key(), QStringLiteral("alpha"));  // selects as usual
+        QCOMPARE(main_->list().SelectedItem().Key(), QStringLiteral("alpha"));  // selects as usual
     QVERIFY(targets_->calls.isEmpty());
 }
 
@@ -359,7 +359,7 @@ void TestMainCommands::minimizeAndRestore()
 void TestMainCommands::languageMessageOncePerClick()
 {
     test::selectFirstRow(*main_);
-    main_->lstview->setView(platform::lvwList);
+    main_->list().setView(platform::lvwList);
     for (int clicks = 1; clicks <= 2; ++clicks) {
         run("menu:Tool/language/Indonesia");
         QCOMPARE(messages_->requests.size(), clicks);
@@ -369,8 +369,8 @@ void TestMainCommands::languageMessageOncePerClick()
     QCOMPARE(request.buttons, platform::MsgButtons::Ok);
     QCOMPARE(request.title, QStringLiteral("Orvintale Uninstaller"));
     // Nothing else changes.
-    QCOMPARE(main_->lstview->View(), platform::lvwList);
-    QCOMPARE(main_->lstview->SelectedItem().Key(), QStringLiteral("alpha"));
+    QCOMPARE(main_->list().View(), platform::lvwList);
+    QCOMPARE(main_->list().SelectedItem().Key(), QStringLiteral("alpha"));
     QCOMPARE(main_->menuBar()->actions().first()->text(), QStringLiteral("File"));
     QVERIFY(targets_->calls.isEmpty());
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -392,19 +392,43 @@ void TestMainCommands::ignoredErrorsStopAtTheCommand()
     QFETCH(QString, target);
     test::selectFirstRow(*main_);
     targets_->failing = {target};
-    run(source);  // an error escaping here fails the test
+    run(source);  // an error escaping here would end the test program
     QCOMPARE(targets_->calls, QStringList{target});
+    QVERIFY(messages_->requests.isEmpty());  // dropped without a word
     QVERIFY(main_->isVisible());
 }
 
-void TestMainCommands::otherCommandsPassErrorsOn()
+void TestMainCommands::otherCommandsShowTheirErrors_data()
 {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
     // The Edit menu's "Delete Entry" reaches the same dialog as the "Delete
     // From List" button, but does not drop its errors.
+    QTest::newRow("Edit/Delete Entry") << "menu:Edit/Delete Entry" << "MnuHapusEntry_Click";
+    QTest::newRow("double click") << "dblclick" << "Show_FormUninstall";
+    QTest::newRow("popup Report Information") << "popup:Report Information" << "FrmPilihLaporan";
+    QTest::newRow("Backup button chain") << "menu:File/Backup uninstal registry" << "Backup_Registry";
+}
+
+void TestMainCommands::otherCommandsShowTheirErrors()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
     test::selectFirstRow(*main_);
-    targets_->failing = {"MnuHapusEntry_Click"};
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, main_->runCommand(Command::DeleteEntry));
-    QCOMPARE(targets_->calls, QStringList{"MnuHapusEntry_Click"});
+    targets_->failing = {target};
+    run(source);  // through the window system: an escaping error would end the test program
+    QCOMPARE(targets_->calls, QStringList{target});  // the command stops at the error
+    QCOMPARE(messages_->requests.size(), 1);
+    const platform::MessageRequest& shown = messages_->requests.first();
+    QCOMPARE(shown.text, "failure raised by " + target);
+    QCOMPARE(shown.icon, platform::MsgIcon::Critical);
+    QCOMPARE(shown.buttons, platform::MsgButtons::Ok);
+    QCOMPARE(shown.title, QStringLiteral("Orvintale Uninstaller"));
+    // The program goes on: the next command works.
+    targets_->failing.clear();
+    main_->runCommand(Command::InformationDetails);
+    QCOMPARE(targets_->calls.last(), QStringLiteral("frmInformasi"));
+    QVERIFY(main_->isVisible());
 }
 
 void TestMainCommands::exitUnloadsEveryWindow()

@@ -2,10 +2,11 @@
 // opened from the main window, acting on its list at once, keeping its state
 // across "&OK", and writing launchers for each shortcut place.
 
-#include "Fixtures.h"
+#include "DialogScript.h"
 #include "FrmAbout.h"
 #include "FrmMain.h"
 #include "FrmOption.h"
+#include "ListRows.h"
 #include "ListView.h"
 #include "MainWindowDriver.h"
 #include "MessageRecorder.h"
@@ -28,17 +29,7 @@
 using namespace orv;
 using namespace orv::app;
 
-namespace {
-
-QStringList rowTexts(const platform::ListView& list)
-{
-    QStringList texts;
-    for (int i = 1; i <= list.ListItems().Count(); ++i)
-        texts << list.ListItems()(i).Text();
-    return texts;
-}
-
-}  // namespace
+using test::rowTexts;
 
 class TestMainWindows : public QObject {
     Q_OBJECT
@@ -98,18 +89,18 @@ void TestMainWindows::cleanup()
 
 void TestMainWindows::inOptions(const std::function<void(options::FrmOption*)>& inside)
 {
-    QStringList seen;
+    test::DialogScript dialogs;
     bool ran = false;
-    test::ModalWatcher watcher(&seen, [&](QDialog* dialog) {
-        auto* option = qobject_cast<options::FrmOption*>(dialog);
+    dialogs.next("FrmOption", [&](QDialog& dialog) {
+        auto* option = qobject_cast<options::FrmOption*>(&dialog);
         QVERIFY(option);
         ran = true;
         inside(option);
     });
-    test::click(main_->cmdoptions);
+    test::click(test::child<QWidget>(main_, "cmdoptions"));
     QVERIFY(ran);
-    QVERIFY(!watcher.failed());
-    QCOMPARE(seen, QStringList{"FrmOption"});
+    QVERIFY(!dialogs.activationFailed);
+    QCOMPARE(dialogs.opened, QStringList{"FrmOption"});
 }
 
 void TestMainWindows::layout_data()
@@ -179,11 +170,11 @@ void TestMainWindows::aboutBoxClosesFromEachPart_data()
 void TestMainWindows::aboutBoxClosesFromEachPart()
 {
     QFETCH(QString, part);
-    QStringList seen;
+    test::DialogScript dialogs;
     bool closedByClick = false;
     QPointer<FrmAbout> shown;
-    test::ModalWatcher watcher(&seen, [&](QDialog* dialog) {
-        auto* about = qobject_cast<FrmAbout*>(dialog);
+    dialogs.next("FrmAbout", [&](QDialog& dialog) {
+        auto* about = qobject_cast<FrmAbout*>(&dialog);
         QVERIFY(about);
         shown = about;
         QCOMPARE(about->windowTitle(), QStringLiteral("Orvintale Uninstaller- About"));
@@ -205,7 +196,8 @@ void TestMainWindows::aboutBoxClosesFromEachPart()
         closedByClick = !about->isVisible();
     });
     QVERIFY(test::choose(main_->menuBar(), "&About"));
-    QCOMPARE(seen, QStringList{"FrmAbout"});
+    QCOMPARE(dialogs.opened, QStringList{"FrmAbout"});
+    QVERIFY(dialogs.leftOpen.isEmpty());
     QVERIFY(closedByClick);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(shown.isNull());  // unloaded, not only hidden
@@ -238,9 +230,9 @@ void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
     QCOMPARE(main_->ChkUninstallValue(), 0);
     // A view chosen elsewhere is not shown by the options window.
     QVERIFY(test::choose(main_->menuBar(), "View/Details"));
-    QStringList seen;
-    test::ModalWatcher watcher(&seen, [&](QDialog* dialog) {
-        auto* option = qobject_cast<options::FrmOption*>(dialog);
+    test::DialogScript dialogs;
+    dialogs.next("FrmOption", [&](QDialog& dialog) {
+        auto* option = qobject_cast<options::FrmOption*>(&dialog);
         QCOMPARE(option, first.data());
         QVERIFY(option->OptList->isChecked());
         QCOMPARE(option->ChkUninstall->storedValue(), 0);
@@ -248,7 +240,7 @@ void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
         test::click(option->cmdOK);
     });
     QVERIFY(test::choose(main_->menuBar(), "Tool/Options"));
-    QCOMPARE(seen, QStringList{"FrmOption"});
+    QCOMPARE(dialogs.opened, QStringList{"FrmOption"});
 }
 
 void TestMainWindows::optionViewsActOnTheListAtOnce_data()
@@ -265,27 +257,27 @@ void TestMainWindows::optionViewsActOnTheListAtOnce()
 {
     QFETCH(int, button);
     QFETCH(int, view);
-    main_->lstview->setView(button == 0 ? platform::lvwList : platform::lvwReport);
+    main_->list().setView(button == 0 ? platform::lvwList : platform::lvwReport);
     inOptions([&](options::FrmOption* option) {
         QRadioButton* buttons[] = {option->OptDetail, option->OptList, option->OptIconKecil, option->OptIconBesar};
         test::click(buttons[button]);
-        QCOMPARE(main_->lstview->View(), view);  // before "&OK"
+        QCOMPARE(main_->list().View(), view);  // before "&OK"
         test::click(option->cmdOK);
     });
-    QCOMPARE(main_->lstview->View(), view);
+    QCOMPARE(main_->list().View(), view);
 }
 
 void TestMainWindows::sortDirectionFlipsTheRows()
 {
     const QStringList ascending = {"Alpha Suite", "Beta Tool", "gamma player"};
-    QCOMPARE(rowTexts(*main_->lstview), ascending);
+    QCOMPARE(rowTexts(main_->list()), ascending);
     inOptions([&](options::FrmOption* option) {
         test::click(option->chkUrut);  // checked: ascending
-        QCOMPARE(main_->lstview->SortOrder(), platform::lvwAscending);
-        QCOMPARE(rowTexts(*main_->lstview), ascending);
+        QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
+        QCOMPARE(rowTexts(main_->list()), ascending);
         test::click(option->chkUrut);  // unchecked: descending, at once
-        QCOMPARE(main_->lstview->SortOrder(), platform::lvwDescending);
-        QCOMPARE(rowTexts(*main_->lstview), (QStringList{"gamma player", "Beta Tool", "Alpha Suite"}));
+        QCOMPARE(main_->list().SortOrder(), platform::lvwDescending);
+        QCOMPARE(rowTexts(main_->list()), (QStringList{"gamma player", "Beta Tool", "Alpha Suite"}));
         test::click(option->cmdOK);
     });
 }

@@ -3,7 +3,8 @@
 // window's unload, and the manifest's bytes and failure message.
 
 #include "AppSettings.h"
-#include "Fixtures.h"
+#include "Files.h"
+#include "RegistryFixtures.h"
 #include "FrmMain.h"
 #include "FrmSplash.h"
 #include "ListView.h"
@@ -63,13 +64,9 @@ void closeEverything()
     settle();
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }  // namespace
+
+using orv::test::readFile;
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -163,7 +160,7 @@ void TestStartup::routing()
     QVERIFY(!splash);
     QCOMPARE(test::valuesOf(HKEY_LOCAL_MACHINE, kProduct).size(), 7);
     QVERIFY(FrmMain::instance()->isVisible());
-    QCOMPARE(FrmMain::instance()->lstview->ListItems().Count(), 1);
+    QCOMPARE(FrmMain::instance()->list().ListItems().Count(), 1);
     QVERIFY(messages_->requests.isEmpty());
 }
 
@@ -247,7 +244,7 @@ void TestStartup::unloadClosesEveryOtherWindow()
 {
     QPointer<FrmMain> main = showMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QCOMPARE(main->UninstallKeyPath, QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"));
+    QCOMPARE(main->uninstallKeyPath(), QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"));
     // An owned dialog, a hidden popup form and an independent window.
     QPointer<QDialog> about = new QDialog(main);
     about->setObjectName(QStringLiteral("FrmAbout"));

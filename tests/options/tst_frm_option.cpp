@@ -3,6 +3,8 @@
 // outcome.
 #include "Check.h"
 #include "FrmOption.h"
+#include "Gui.h"
+#include "ListRows.h"
 #include "ListView.h"
 #include "MessageRecorder.h"
 #include "TempHome.h"
@@ -13,30 +15,9 @@
 #include <QtTest>
 
 using orv::options::FrmOption;
+using orv::test::click;
+using orv::test::rowTexts;
 
-namespace {
-
-QStringList rowTexts(const orv::platform::ListView& list)
-{
-    QStringList texts;
-    for (int i = 1; i <= list.ListItems().Count(); ++i)
-        texts << list.ListItems()(i).Text();
-    return texts;
-}
-
-// A click as the window system delivers it: the pointer moves over the
-// control, then the button goes down and up.
-void click(QWidget* widget)
-{
-    QWindow* window = widget->window()->windowHandle();
-    const QPoint at = widget->mapTo(widget->window(), QPoint(6, widget->height() / 2));
-    QTest::mouseMove(window, at - QPoint(1, 1));
-    QTest::mouseMove(window, at);
-    QTest::mousePress(window, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
-}
-
-}  // namespace
 
 class FrmOptionTest : public QObject {
     Q_OBJECT

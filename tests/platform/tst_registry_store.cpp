@@ -2,6 +2,7 @@
 // read-only file refuses writes, several processes share it without losses,
 // and a change interrupted by a kill leaves nothing behind.
 #include "RegistryApi.h"
+#include "RegistryFixtures.h"
 #include "RegistryStore.h"
 #include "TempRegistry.h"
 
@@ -73,14 +74,6 @@ QString integrity(const QString& path)
     return verdict;
 }
 
-void writeString(HKEY root, const char* path, const char* name, const char* text)
-{
-    HKEY key = 0;
-    RegCreateKeyA(root, path, &key);
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(strlen(text) + 1));
-    RegCloseKey(key);
-}
-
 // Two connections to one store, as two processes would have.
 struct TwoConnections {
     QTemporaryDir dir;
@@ -132,8 +125,8 @@ private slots:
         {
             orv::test::TempRegistry seed;  // a real store with some content to damage
             for (int i = 0; i < 400; ++i)
-                writeString(HKEY_LOCAL_MACHINE, ("Fill\\Key" + std::to_string(i)).c_str(), "DisplayName",
-                            std::string(200, 'x').c_str());
+                QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, ("Fill\\Key" + std::to_string(i)).c_str(), "DisplayName",
+                            std::string(200, 'x').c_str()));
             orv::platform::setRegistry(nullptr);
             QVERIFY(QFile::copy(seed.folder() + "/machine.db", dir.filePath("truncated/machine.db")) ||
                     (QDir().mkpath(dir.filePath("truncated")) &&
@@ -163,7 +156,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(orv::platform::useRegistryFolder(dir.path()));
-        writeString(HKEY_LOCAL_MACHINE, "Software\\App", "Name", "kept");
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Software\\App", "Name", "kept"));
         orv::platform::setRegistry(nullptr);
         const QString machine = dir.filePath("machine.db");
         QVERIFY(QFile::setPermissions(machine, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -196,7 +189,7 @@ private slots:
         auto first = store.first;
         auto second = store.second;
         orv::platform::setRegistry(first);
-        writeString(HKEY_LOCAL_MACHINE, "Shared", "v", "one");
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Shared", "v", "one"));
         HKEY key = 0;
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Shared", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
         char text[8] = {};
@@ -204,8 +197,8 @@ private slots:
         QCOMPARE(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
 
         orv::platform::setRegistry(second);  // another writer changes and deletes
-        writeString(HKEY_LOCAL_MACHINE, "Shared", "v", "two");
-        writeString(HKEY_LOCAL_MACHINE, "Shared\\Child", "c", "x");
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Shared", "v", "two"));
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Shared\\Child", "c", "x"));
 
         size = sizeof text;
         QCOMPARE(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
@@ -226,8 +219,8 @@ private slots:
         orv::platform::setRegistry(first);
         for (int i = 0; i < 100; ++i) {
             const std::string key = "Parent\\k" + std::to_string(100 + i);
-            writeString(HKEY_LOCAL_MACHINE, key.c_str(), "DisplayName", ("n" + std::to_string(100 + i)).c_str());
-            writeString(HKEY_LOCAL_MACHINE, key.c_str(), "Other", ("o" + std::to_string(100 + i)).c_str());
+            QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, key.c_str(), "DisplayName", ("n" + std::to_string(100 + i)).c_str()));
+            QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, key.c_str(), "Other", ("o" + std::to_string(100 + i)).c_str()));
         }
         auto read = [](const char* key, const char* name) {
             HKEY handle = 0;
@@ -245,11 +238,11 @@ private slots:
         DWORD length = sizeof name;
         QCOMPARE(RegEnumKeyExA(parent, 5, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
         QCOMPARE(read("Parent\\k105", "DisplayName"), QByteArray("n105"));  // reads k105.. together
-        writeString(HKEY_LOCAL_MACHINE, "Parent\\k109", "DisplayName", "mine");
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Parent\\k109", "DisplayName", "mine"));
         QCOMPARE(read("Parent\\k109", "DisplayName"), QByteArray("mine"));
 
         orv::platform::setRegistry(second);
-        writeString(HKEY_LOCAL_MACHINE, "Parent\\k106", "DisplayName", "changed");
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Parent\\k106", "DisplayName", "changed"));
         HKEY k107 = 0;
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Parent\\k107", 0, KEY_ALL_ACCESS, &k107), ERROR_SUCCESS);
         QCOMPARE(RegDeleteValueA(k107, "DisplayName"), ERROR_SUCCESS);
@@ -296,8 +289,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(orv::platform::useRegistryFolder(dir.path()));
-        writeString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep", "DisplayName", "stays");
-        writeString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Concurrency\\old", "DisplayName", "old");
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keep", "DisplayName", "stays"));
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Concurrency\\old", "DisplayName", "old"));
         const QStringList before = dumpAll();
 
         QProcess writer;

@@ -1,5 +1,7 @@
 // The orvintale-reg tool, run as a separate process over a temporary store.
 
+#include "Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -7,6 +9,9 @@
 #include <QTest>
 
 #include <unistd.h>
+
+using orv::test::readFile;
+using orv::test::writeFile;
 
 namespace {
 
@@ -18,20 +23,6 @@ struct Run {
     QString out;
     QString err;
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 }  // namespace
 

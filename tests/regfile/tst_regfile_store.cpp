@@ -3,6 +3,8 @@
 #include "RegFileStore.h"
 #include "RegFileWriter.h"
 #include "RegistryStore.h"
+#include "Files.h"
+#include "RegistryFixtures.h"
 #include "TempRegistry.h"
 
 #include <QFile>
@@ -14,66 +16,16 @@
 using namespace orv;
 using namespace orv::regfile;
 using namespace std::string_literals;
+using orv::test::createKey;
+using orv::test::keyExists;
+using orv::test::readFile;
+
 
 namespace {
 
 const QString kData = QStringLiteral(ORV_REGFILE_DATA);
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 std::string toStd(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
-
-bool setValue(HKEY root, const char* path, const std::string& name, DWORD type, const std::string& data)
-{
-    HKEY key = 0;
-    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LONG rc = RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                                   static_cast<DWORD>(data.size()));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
-}
-
-bool createKey(HKEY root, const std::string& path)
-{
-    HKEY key = 0;
-    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-// The value's type and bytes, or false when it cannot be read.
-bool getValue(HKEY root, const char* path, const char* name, DWORD& type, std::string& data)
-{
-    HKEY key = 0;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD size = 0;
-    LONG rc = RegQueryValueExA(key, name, nullptr, &type, nullptr, &size);
-    if (rc == ERROR_SUCCESS) {
-        data.assign(size + 1, '\0');
-        rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-        data.resize(size);
-    }
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
-}
-
-bool keyExists(HKEY root, const char* path)
-{
-    HKEY key = 0;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
 
 std::string exportOrEmpty(HKEY root, const std::string& path)
 {
@@ -161,38 +113,38 @@ private:
         for (std::size_t i = 0; i < kilobytes.size(); ++i)
             kilobytes[i] = static_cast<char>((i * 131) >> 3);
         const std::string b = base;
-        QVERIFY(setValue(root, base, "", REG_SZ, "default\0"s));
-        QVERIFY(setValue(root, base, "plain", REG_SZ, "Hello, world\0"s));
-        QVERIFY(setValue(root, base, "back\\slash \"quote\" =equals", REG_SZ, "C:\\Program Files\\\"x\" = y\0"s));
-        QVERIFY(setValue(root, base, "Größe ✓ 😀", REG_SZ, "Ünïcödé ✓ 😀\0"s));
-        QVERIFY(setValue(root, base, "empty", REG_SZ, "\0"s));
-        QVERIFY(setValue(root, base, "no bytes", REG_SZ, ""));
-        QVERIFY(setValue(root, base, "no NUL", REG_SZ, "abc"));
-        QVERIFY(setValue(root, base, "inner NUL", REG_SZ, "a\0b\0"s));
-        QVERIFY(setValue(root, base, "line\r\nbreaks", REG_SZ, "one\r\ntwo\0"s));
-        QVERIFY(setValue(root, base, "not UTF-8", REG_SZ, "caf\xe9 \xff\xfe\0"s));
-        QVERIFY(setValue(root, base, "expand", REG_EXPAND_SZ, "%SystemRoot%\\system32\\é.dll\0"s));
-        QVERIFY(setValue(root, base, "expand no NUL", REG_EXPAND_SZ, "%A%"));
-        QVERIFY(setValue(root, base, "multi", REG_MULTI_SZ, "one\0two\0Ü😀\0\0"s));
-        QVERIFY(setValue(root, base, "multi empty", REG_MULTI_SZ, "\0"s));
-        QVERIFY(setValue(root, base, "multi odd", REG_MULTI_SZ, "a\xc3\0\0"s));
-        QVERIFY(setValue(root, base, "dword", REG_DWORD, "\x2a\0\0\0"s));
-        QVERIFY(setValue(root, base, "dword short", REG_DWORD, "\x01\x02"));
-        QVERIFY(setValue(root, base, "dword empty", REG_DWORD, ""));
-        QVERIFY(setValue(root, base, "big endian", REG_DWORD_BIG_ENDIAN, "\0\0\0\x2a"s));
-        QVERIFY(setValue(root, base, "qword", REG_QWORD, "\x01\x02\x03\x04\x05\x06\x07\x08"));
-        QVERIFY(setValue(root, base, "binary", REG_BINARY, kilobytes));
-        QVERIFY(setValue(root, base, "binary empty", REG_BINARY, ""));
-        QVERIFY(setValue(root, base, "none", REG_NONE, ""));
-        QVERIFY(setValue(root, base, "none data", REG_NONE, "\x01"));
-        QVERIFY(setValue(root, base, "link", REG_LINK, "\\Registry\\Machine"));
-        QVERIFY(setValue(root, base, "type 0x100", 0x100, "\xff"));
-        QVERIFY(setValue(root, base, "type 0xffffffff", 0xffffffff, "\x00\x01"s));
-        QVERIFY(setValue(root, base, std::string(300, 'L'), REG_BINARY, kilobytes.substr(0, 100)));
+        QVERIFY(orv::test::setRaw(root, base, "", REG_SZ, "default\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "plain", REG_SZ, "Hello, world\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "back\\slash \"quote\" =equals", REG_SZ, "C:\\Program Files\\\"x\" = y\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "Größe ✓ 😀", REG_SZ, "Ünïcödé ✓ 😀\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "empty", REG_SZ, "\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "no bytes", REG_SZ, ""));
+        QVERIFY(orv::test::setRaw(root, base, "no NUL", REG_SZ, "abc"));
+        QVERIFY(orv::test::setRaw(root, base, "inner NUL", REG_SZ, "a\0b\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "line\r\nbreaks", REG_SZ, "one\r\ntwo\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "not UTF-8", REG_SZ, "caf\xe9 \xff\xfe\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "expand", REG_EXPAND_SZ, "%SystemRoot%\\system32\\é.dll\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "expand no NUL", REG_EXPAND_SZ, "%A%"));
+        QVERIFY(orv::test::setRaw(root, base, "multi", REG_MULTI_SZ, "one\0two\0Ü😀\0\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "multi empty", REG_MULTI_SZ, "\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "multi odd", REG_MULTI_SZ, "a\xc3\0\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "dword", REG_DWORD, "\x2a\0\0\0"s));
+        QVERIFY(orv::test::setRaw(root, base, "dword short", REG_DWORD, "\x01\x02"));
+        QVERIFY(orv::test::setRaw(root, base, "dword empty", REG_DWORD, ""));
+        QVERIFY(orv::test::setRaw(root, base, "big endian", REG_DWORD_BIG_ENDIAN, "\0\0\0\x2a"s));
+        QVERIFY(orv::test::setRaw(root, base, "qword", REG_QWORD, "\x01\x02\x03\x04\x05\x06\x07\x08"));
+        QVERIFY(orv::test::setRaw(root, base, "binary", REG_BINARY, kilobytes));
+        QVERIFY(orv::test::setRaw(root, base, "binary empty", REG_BINARY, ""));
+        QVERIFY(orv::test::setRaw(root, base, "none", REG_NONE, ""));
+        QVERIFY(orv::test::setRaw(root, base, "none data", REG_NONE, "\x01"));
+        QVERIFY(orv::test::setRaw(root, base, "link", REG_LINK, "\\Registry\\Machine"));
+        QVERIFY(orv::test::setRaw(root, base, "type 0x100", 0x100, "\xff"));
+        QVERIFY(orv::test::setRaw(root, base, "type 0xffffffff", 0xffffffff, "\x00\x01"s));
+        QVERIFY(orv::test::setRaw(root, base, std::string(300, 'L'), REG_BINARY, kilobytes.substr(0, 100)));
         for (const char* sub : {"Alpha", "beta", "Alpha\\Deep\\Deeper", "x]y [z];w", "-dash", "@at", "Ü key",
                                 "  spaced  ", "\"quoted\""})
             QVERIFY(createKey(root, b + "\\" + sub));
-        QVERIFY(setValue(root, (b + "\\Alpha\\Deep").c_str(), "v", REG_SZ, "deep\0"s));
+        QVERIFY(orv::test::setRaw(root, (b + "\\Alpha\\Deep").c_str(), "v", REG_SZ, "deep\0"s));
         QVERIFY(createKey(root, b + "\\" + std::string(255, 'K')));
     }
 
@@ -216,26 +168,26 @@ private slots:
         // The bytes themselves survive, not only the text.
         DWORD type = 0;
         std::string data;
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "no NUL", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "no NUL", type, data));
         QCOMPARE(type, REG_SZ);
         QCOMPARE(data, std::string("abc"));
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "not UTF-8", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "not UTF-8", type, data));
         QCOMPARE(data, "caf\xe9 \xff\xfe\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "multi", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "multi", type, data));
         QCOMPARE(type, REG_MULTI_SZ);
         QCOMPARE(data, "one\0two\0Ü😀\0\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "binary", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "binary", type, data));
         QCOMPARE(data.size(), std::size_t(6000));
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "type 0xffffffff", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip", "type 0xffffffff", type, data));
         QCOMPARE(type, DWORD(0xffffffff));
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip\\Alpha\\Deep", "v", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Round Trip\\Alpha\\Deep", "v", type, data));
         QCOMPARE(data, "deep\0"s);
     }
 
     void roundTripOfAWholeRoot()
     {
         fillEveryKind(HKEY_CURRENT_USER, "Software\\A");
-        QVERIFY(setValue(HKEY_CURRENT_USER, "", "at the root", REG_SZ, "r\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "", "at the root", REG_SZ, "r\0"s));
         const std::string first = exportOrEmpty(HKEY_CURRENT_USER, "");
         const QString head = QStringLiteral("[HKEY_CURRENT_USER]\r\n\"at the root\"=\"r\"\r\n");
         const QByteArray headBytes(reinterpret_cast<const char*>(head.utf16()), head.size() * 2);
@@ -248,10 +200,10 @@ private slots:
 
     void exportWritesTheKeyAsGivenAndItsSubtreeInOrder()
     {
-        QVERIFY(setValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\b", "2", REG_SZ, "b\0"s));
-        QVERIFY(setValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\A", "z", REG_SZ, "1\0"s));
-        QVERIFY(setValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\A", "a", REG_DWORD, "\1\0\0\0"s));
-        QVERIFY(setValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\A\\c", "", REG_SZ, "c\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\b", "2", REG_SZ, "b\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\A", "z", REG_SZ, "1\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\A", "a", REG_DWORD, "\1\0\0\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\T\\A\\c", "", REG_SZ, "c\0"s));
         std::string bytes;
         QString error;
         HKEY root = 0;
@@ -283,33 +235,33 @@ private slots:
         const char* key = "SOFTWARE\\Orvintale Fixture";
         DWORD type = 0;
         std::string data;
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "", type, data));
         QCOMPARE(data, "Default text\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Escapes", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Escapes", type, data));
         QCOMPARE(data, "C:\\Program Files\\App \"quoted\" = yes\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Name with \\ backslash, \"quotes\" and = sign", type, data));
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Größe", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Name with \\ backslash, \"quotes\" and = sign", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Größe", type, data));
         QCOMPARE(data, "Ünïcödé ✓ 😀\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Count", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Count", type, data));
         QCOMPARE(type, REG_DWORD);
         QCOMPARE(data, "\x2a\0\0\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Path", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Path", type, data));
         QCOMPARE(type, REG_EXPAND_SZ);
         QCOMPARE(data, "%SystemRoot%\\a\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "List", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "List", type, data));
         QCOMPARE(type, REG_MULTI_SZ);
         QCOMPARE(data, "one\0two\0\0"s);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Big", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Big", type, data));
         QCOMPARE(type, REG_QWORD);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "NoNul", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "NoNul", type, data));
         QCOMPARE(type, REG_SZ);
         QCOMPARE(data, std::string("ab"));
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Custom", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Custom", type, data));
         QCOMPARE(type, DWORD(0x100));
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, key, "Long", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, key, "Long", type, data));
         QCOMPARE(data.size(), std::size_t(100));
         QCOMPARE(static_cast<unsigned char>(data[99]), 0x63u);
-        QVERIFY(getValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvintale Fixture\\x]y [z];w", "", type, data));
+        QVERIFY(orv::test::readValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvintale Fixture\\x]y [z];w", "", type, data));
         QCOMPARE(data, "brackets\0"s);
         QVERIFY(keyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvintale Fixture\\Ü key"));
 
@@ -332,28 +284,28 @@ private slots:
         const char* key = "Software\\Old Tool";
         DWORD type = 0;
         std::string data;
-        QVERIFY(!getValue(HKEY_CURRENT_USER, key, "Name", type, data));  // deleted by "Name"=-
-        QVERIFY(getValue(HKEY_CURRENT_USER, key, "Vendor", type, data));
+        QVERIFY(!orv::test::readValue(HKEY_CURRENT_USER, key, "Name", type, data));  // deleted by "Name"=-
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, key, "Vendor", type, data));
         QCOMPARE(data, "Café Software\0"s);
-        QVERIFY(getValue(HKEY_CURRENT_USER, key, "Install", type, data));
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, key, "Install", type, data));
         QCOMPARE(type, REG_EXPAND_SZ);
         QCOMPARE(data, "%PROGRAMFILES%\\Old\0"s);
-        QVERIFY(getValue(HKEY_CURRENT_USER, key, "Flags", type, data));
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, key, "Flags", type, data));
         QCOMPARE(data, "\x10\0\0\0"s);
-        QVERIFY(getValue(HKEY_CURRENT_USER, key, "Blob", type, data));
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, key, "Blob", type, data));
         QCOMPARE(data, "\xde\xad\xbe\xef\x00\x11"s);
-        QVERIFY(getValue(HKEY_CURRENT_USER, key, "Multi", type, data));
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, key, "Multi", type, data));
         QCOMPARE(data, "a\0b\0\0"s);
-        QVERIFY(getValue(HKEY_CURRENT_USER, key, "", type, data));
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, key, "", type, data));
         QCOMPARE(data, "default\0"s);
         QVERIFY(!keyExists(HKEY_CURRENT_USER, "Software\\Old Tool\\Obsolete"));
     }
 
     void deletionsAndParents()
     {
-        QVERIFY(setValue(HKEY_CURRENT_USER, "Software\\Gone\\Sub\\Sub", "x", REG_SZ, "x\0"s));
-        QVERIFY(setValue(HKEY_CURRENT_USER, "Software\\Kept", "old", REG_SZ, "x\0"s));
-        QVERIFY(setValue(HKEY_CURRENT_USER, "Software\\Kept", "", REG_SZ, "x\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Software\\Gone\\Sub\\Sub", "x", REG_SZ, "x\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Software\\Kept", "old", REG_SZ, "x\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Software\\Kept", "", REG_SZ, "x\0"s));
         const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
                                  "[-HKEY_CURRENT_USER\\Software\\Gone]\r\n\r\n"
                                  "[-HKEY_CURRENT_USER\\Software\\Never There]\r\n\r\n"
@@ -365,9 +317,9 @@ private slots:
         QVERIFY(keyExists(HKEY_CURRENT_USER, "Software\\Kept"));
         DWORD type = 0;
         std::string data;
-        QVERIFY(!getValue(HKEY_CURRENT_USER, "Software\\Kept", "old", type, data));
-        QVERIFY(!getValue(HKEY_CURRENT_USER, "Software\\Kept", "", type, data));
-        QVERIFY(getValue(HKEY_CURRENT_USER, "Software\\New\\Deep\\Key", "n", type, data));
+        QVERIFY(!orv::test::readValue(HKEY_CURRENT_USER, "Software\\Kept", "old", type, data));
+        QVERIFY(!orv::test::readValue(HKEY_CURRENT_USER, "Software\\Kept", "", type, data));
+        QVERIFY(orv::test::readValue(HKEY_CURRENT_USER, "Software\\New\\Deep\\Key", "n", type, data));
     }
 
     void exportOfAMissingKeyFails()
@@ -389,7 +341,7 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("unknown root key")));
         QCOMPARE(readFile(file), QByteArray("earlier content\r\n"));
 
-        QVERIFY(setValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Here", "v", REG_SZ, "1\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Here", "v", REG_SZ, "1\0"s));
         QVERIFY2(exportKeyToFile(QStringLiteral("HKLM\\SOFTWARE\\Here"), file, &error), qPrintable(error));
         QVERIFY(readFile(file).startsWith("\xFF\xFEW\0"));
         QVERIFY(!exportKeyToFile(QStringLiteral("HKLM\\SOFTWARE\\Here"), dir.path(), &error));
@@ -416,7 +368,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, line);
         QFETCH(QString, message);
-        QVERIFY(setValue(HKEY_CURRENT_USER, "Software\\Bad", "ok", REG_SZ, "old\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Software\\Bad", "ok", REG_SZ, "old\0"s));
         const std::string before = snapshot();
         const QString path = kData + u'/' + file;
         QString error;
@@ -439,7 +391,7 @@ private slots:
 
     void failureHalfWayUndoesTheWholeFile()
     {
-        QVERIFY(setValue(HKEY_CURRENT_USER, "Software\\Keep", "v", REG_SZ, "old\0"s));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Software\\Keep", "v", REG_SZ, "old\0"s));
         const std::string before = snapshot();
         platform::setRegistry(std::make_shared<RefusingBackend>(platform::registry()));
         const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"

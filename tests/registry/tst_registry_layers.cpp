@@ -2,6 +2,7 @@
 // key path forms, and the deletions.
 #include "MessageRecorder.h"
 #include "ModRegistry.h"
+#include "RegistryFixtures.h"
 #include "TempRegistry.h"
 #include "modRegistry1.h"
 
@@ -10,36 +11,21 @@
 #include <memory>
 
 using namespace modRegistry1;
+using orv::test::keyExists;
 
 namespace {
 
-void setRaw(HKEY root, const char* path, const char* name, DWORD type, const QByteArray& data)
-{
-    HKEY key = 0;
-    QVERIFY(RegCreateKeyA(root, path, &key) == ERROR_SUCCESS);
-    QVERIFY(RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.constData()),
-                           static_cast<DWORD>(data.size())) == ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
-bool keyExists(HKEY root, const char* path)
-{
-    HKEY key = 0;
-    const bool found = RegOpenKeyExA(root, path, 0, KEY_READ, &key) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return found;
-}
-
+// The value's bytes, or "<no key>" / "<no value>".
 QByteArray rawValue(HKEY root, const char* path, const char* name, DWORD* type = nullptr)
 {
-    HKEY key = 0;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (!orv::test::keyExists(root, path))
         return "<no key>";
-    QByteArray data(64, '\0');
-    DWORD size = 64;
-    const LONG status = RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE*>(data.data()), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS ? data.left(size) : QByteArray("<no value>");
+    const std::optional<orv::test::TypedData> value = orv::test::readRaw(root, path, name);
+    if (!value)
+        return "<no value>";
+    if (type)
+        *type = value->type;
+    return value->data;
 }
 
 const char* const kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\App";
@@ -83,13 +69,13 @@ private slots:
         QFETCH(uint, type);
         QFETCH(QByteArray, data);
         QFETCH(QString, expected);
-        setRaw(HKEY_LOCAL_MACHINE, kEntry, "Contact", type, data);
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, kEntry, "Contact", type, data));
         QCOMPARE(ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, kEntry, "contact"), expected);
     }
 
     void readRegValueOfNothingIsEmpty()
     {
-        setRaw(HKEY_LOCAL_MACHINE, kEntry, "Other", REG_SZ, "x");
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, kEntry, "Other", REG_SZ, "x"));
         QVERIFY(ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, kEntry, "Missing").isEmpty());
         QVERIFY(ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nowhere", "Other").isEmpty());
         QVERIFY(ModRegistry::ReadRegValue(0x12345678, kEntry, "Other").isEmpty());
@@ -227,7 +213,7 @@ private slots:
         QFETCH(uint, type);
         QFETCH(QByteArray, data);
         QFETCH(QVariant, expected);
-        setRaw(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Orvintale Uninstaller", type, data);
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Control Panel\\Desktop", "Orvintale Uninstaller", type, data));
         const QVariant value = GetValue("HKEY_CURRENT_USER\\Control Panel\\Desktop", "Orvintale Uninstaller");
         QCOMPARE(value, expected);
     }
@@ -241,8 +227,8 @@ private slots:
         QVERIFY(messages_->requests.isEmpty());
 
         // Bytes a short value does not cover keep what the last read left.
-        setRaw(HKEY_CURRENT_USER, "Short", "four", REG_DWORD, QByteArray("\x44\x33\x22\x11", 4));
-        setRaw(HKEY_CURRENT_USER, "Short", "two", REG_DWORD, QByteArray("\x66\x55", 2));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Short", "four", REG_DWORD, QByteArray("\x44\x33\x22\x11", 4)));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Short", "two", REG_DWORD, QByteArray("\x66\x55", 2)));
         QCOMPARE(GetValue("HKEY_CURRENT_USER\\Short", "four"), QVariant(0x11223344));
         QCOMPARE(GetValue("HKEY_CURRENT_USER\\Short", "two"), QVariant(0x11225566));
     }
@@ -326,7 +312,7 @@ private slots:
         QFETCH(uint, type);
         QFETCH(QByteArray, data);
         QFETCH(QVariant, expected);
-        setRaw(HKEY_CURRENT_USER, "Control Panel\\Desktop", "redzx yiw Zzigqgper", type, data);
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Control Panel\\Desktop", "redzx yiw Zzigqgper", type, data));
         const QVariant value =
             GetValueOrDefault("", "Desktop", "redzx yiw Zzigqgper", "dflt", HKEY_CURRENT_USER, "Control Panel", false);
         QCOMPARE(value, expected);
@@ -341,8 +327,8 @@ private slots:
 
     void queryValueDataStatuses()
     {
-        setRaw(HKEY_CURRENT_USER, "Q", "multi", REG_MULTI_SZ, QByteArray("a\0\0", 3));
-        setRaw(HKEY_CURRENT_USER, "Q", "long", REG_DWORD, QByteArray(8, '\x01'));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Q", "multi", REG_MULTI_SZ, QByteArray("a\0\0", 3)));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Q", "long", REG_DWORD, QByteArray(8, '\x01')));
         HKEY key = 0;
         QCOMPARE(RegOpenKeyExA(HKEY_CURRENT_USER, "Q", 0, KEY_READ, &key), ERROR_SUCCESS);
         QVariant value;
@@ -361,15 +347,15 @@ private slots:
     void deleteValueOrKey()
     {
         const char* policies = "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Uninstall";
-        setRaw(HKEY_CURRENT_USER, policies, "NoAddRemovePrograms", REG_DWORD, QByteArray("\x01\0\0\0", 4));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, policies, "NoAddRemovePrograms", REG_DWORD, QByteArray("\x01\0\0\0", 4)));
         QVERIFY(DeleteValueOrKey("", "", "noaddremoveprograms", HKEY_CURRENT_USER, policies));
         QVERIFY(!DeleteValueOrKey("", "", "NoAddRemovePrograms", HKEY_CURRENT_USER, policies));
         QVERIFY(!DeleteValueOrKey("Uninstall", "", "Nothing", HKEY_CURRENT_USER, "Software\\Created"));
         QVERIFY(keyExists(HKEY_CURRENT_USER, "Software\\Created\\Uninstall"));
 
-        setRaw(HKEY_LOCAL_MACHINE, "Tree\\a\\b\\c", "v", REG_SZ, "x");
-        setRaw(HKEY_LOCAL_MACHINE, "Tree\\a2", "v", REG_SZ, "x");
-        setRaw(HKEY_LOCAL_MACHINE, "TreeSibling", "v", REG_SZ, "x");
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "Tree\\a\\b\\c", "v", REG_SZ, "x"));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "Tree\\a2", "v", REG_SZ, "x"));
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "TreeSibling", "v", REG_SZ, "x"));
         QVERIFY(DeleteValueOrKey("", "", "", HKEY_LOCAL_MACHINE, "Tree"));
         QVERIFY(!keyExists(HKEY_LOCAL_MACHINE, "Tree"));
         QVERIFY(keyExists(HKEY_LOCAL_MACHINE, "TreeSibling"));
@@ -378,15 +364,15 @@ private slots:
         // A root is never emptied, and a root the lister does not know keeps its subtree.
         QVERIFY(!DeleteValueOrKey("", "", "", HKEY_LOCAL_MACHINE, ""));
         QVERIFY(keyExists(HKEY_LOCAL_MACHINE, "TreeSibling"));
-        setRaw(HKEY_PERFORMANCE_DATA, "Perf\\Sub", "v", REG_SZ, "x");
+        QVERIFY(orv::test::setRaw(HKEY_PERFORMANCE_DATA, "Perf\\Sub", "v", REG_SZ, "x"));
         QVERIFY(!DeleteValueOrKey("", "", "", HKEY_PERFORMANCE_DATA, "Perf"));
         QVERIFY(keyExists(HKEY_PERFORMANCE_DATA, "Perf\\Sub"));
     }
 
     void listSubKeysWithFlags()
     {
-        setRaw(HKEY_CURRENT_USER, "List\\leaf", "v", REG_SZ, "x");
-        setRaw(HKEY_CURRENT_USER, "List\\Branch\\Deeper", "v", REG_SZ, "x");
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "List\\leaf", "v", REG_SZ, "x"));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "List\\Branch\\Deeper", "v", REG_SZ, "x"));
         QStringList names{"stale"};
         QList<bool> flags{true, true};
         QString path = "List/";

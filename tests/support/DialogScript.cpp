@@ -1,0 +1,62 @@
+#include "DialogScript.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+
+namespace orv::test {
+
+DialogScript::DialogScript()
+{
+    previous_ = platform::setDialogRunner([this](QDialog& dialog) { return run(dialog); });
+}
+
+DialogScript::~DialogScript()
+{
+    platform::setDialogRunner(std::move(previous_));
+}
+
+void DialogScript::next(const QString& objectName, Action action)
+{
+    queued_[objectName].enqueue(std::move(action));
+}
+
+void DialogScript::always(const QString& objectName, Action action)
+{
+    always_.insert(objectName, std::move(action));
+}
+
+int DialogScript::run(QDialog& dialog)
+{
+    const QString name = dialog.objectName();
+    opened.append(name);
+    QPointer<QDialog> window(&dialog);
+    int result = QDialog::Rejected;
+    const QMetaObject::Connection finished =
+        QObject::connect(&dialog, &QDialog::finished, [&result](int code) { result = code; });
+
+    dialog.show();
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog))
+        activationFailed = true;
+
+    Action action;
+    if (auto it = queued_.find(name); it != queued_.end() && !it->isEmpty())
+        action = it->dequeue();
+    else
+        action = always_.value(name);
+    if (action && window)
+        action(*window);
+
+    if (window && window->isVisible()) {
+        leftOpen.append(name);
+        window->reject();
+    }
+    if (window) {
+        QObject::disconnect(finished);
+        result = window->result();
+    }
+    return result;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,40 @@
+#pragma once
+// A stand-in for the main window that other windows are opened from: a real
+// top-level widget (the dialogs' owner) holding a real ListView, which
+// New_Refresh fills from the registry's uninstall key (one row per subkey
+// with a DisplayName, its text the DisplayName). Every call that reaches the
+// main window is recorded.
+
+#include "ListView.h"
+#include "MainWindowHost.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+
+namespace orv::test {
+
+class FakeMainHost : public QWidget, public platform::MainWindowHost {
+public:
+    FakeMainHost();
+
+    QWidget* hostWindow() override { return this; }
+    platform::ListView& hostList() override { return *list; }
+    QString uninstallKeyPath() const override { return keyPath; }
+    void New_Refresh() override;
+    int ChkUninstallValue() override { return chkUninstall; }
+    void showBackupMenu(QPoint globalPos) override { backupMenus.append(globalPos); }
+    void beforeEntryRemoved(const QString& keyName) override { removedKeys.append(keyName); }
+
+    // Selects the row with this key; false when the list has none.
+    bool select(const QString& key);
+
+    platform::ListView* list;
+    QString keyPath;  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\"
+    int chkUninstall = 1;
+    int refreshes = 0;
+    QStringList removedKeys;
+    QList<QPoint> backupMenus;
+};
+
+}  // namespace orv::test

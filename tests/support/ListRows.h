@@ -1,0 +1,18 @@
+#pragma once
+// The texts of a list's rows in display order.
+
+#include "ListView.h"
+
+#include <QStringList>
+
+namespace orv::test {
+
+inline QStringList rowTexts(const platform::ListView& list)
+{
+    QStringList texts;
+    for (int i = 1; i <= list.ListItems().Count(); ++i)
+        texts << list.ListItems()(i).Text();
+    return texts;
+}
+
+}  // namespace orv::test
