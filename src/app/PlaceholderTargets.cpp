@@ -47,9 +47,4 @@ std::shared_ptr<CommandTargets> placeholderTargets()
     return std::make_shared<PlaceholderTargets>();
 }
 
-std::shared_ptr<CommandTargets> programTargets()
-{
-    return placeholderTargets();
-}
-
 }  // namespace orv::app

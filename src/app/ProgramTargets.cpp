@@ -1,0 +1,61 @@
+// The program's own command targets: each command of the main window that
+// opens another window reaches that window here, through the main window's
+// MainWindowHost side. Commands whose window does not exist yet fall back to
+// the placeholders.
+
+#include "CommandTargets.h"
+#include "FrmMain.h"
+
+namespace orv::app {
+namespace {
+
+class ProgramTargets final : public CommandTargets {
+public:
+    ProgramTargets() : placeholders_(placeholderTargets()) {}
+
+    // --- Entry operations ------------------------------------------------
+
+    void Show_FormUninstall(FrmMain& main) override { placeholders_->Show_FormUninstall(main); }
+    void MnuEditEntry_Click(FrmMain& main) override { placeholders_->MnuEditEntry_Click(main); }
+    void MnuHapusEntry_Click(FrmMain& main) override { placeholders_->MnuHapusEntry_Click(main); }
+    void showInformasi(FrmMain& main) override { placeholders_->showInformasi(main); }
+    void showEntryBaru(FrmMain& main) override { placeholders_->showEntryBaru(main); }
+    void showRequest(FrmMain& main) override { placeholders_->showRequest(main); }
+
+    // --- Reports -----------------------------------------------------------
+
+    void showPilihLaporan(FrmMain& main) override { placeholders_->showPilihLaporan(main); }
+
+    // --- Backups -----------------------------------------------------------
+
+    void Backup_Registry(FrmMain& main) override { placeholders_->Backup_Registry(main); }
+    void showBackupRegistry(FrmMain& main) override { placeholders_->showBackupRegistry(main); }
+    void kembalikan_registry() override { placeholders_->kembalikan_registry(); }
+    void Hapus() override { placeholders_->Hapus(); }
+    void repaintBackupTree() override { placeholders_->repaintBackupTree(); }
+    void panggil_Nodes() override { placeholders_->panggil_Nodes(); }
+    void beforeEntryRemoved(FrmMain& main, const QString& keyName) override
+    {
+        placeholders_->beforeEntryRemoved(main, keyName);
+    }
+
+    // --- Policies ----------------------------------------------------------
+
+    void showTweak(FrmMain& main) override { placeholders_->showTweak(main); }
+
+    // --- Protection --------------------------------------------------------
+
+    void showPassword(FrmMain& main) override { placeholders_->showPassword(main); }
+
+private:
+    std::shared_ptr<CommandTargets> placeholders_;
+};
+
+}  // namespace
+
+std::shared_ptr<CommandTargets> programTargets()
+{
+    return std::make_shared<ProgramTargets>();
+}
+
+}  // namespace orv::app
