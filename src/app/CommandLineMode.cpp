@@ -13,6 +13,14 @@ RunMode runModeFor(const QStringList& arguments)
     return RunMode::Usage;
 }
 
+bool mayHoldQtOptions(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (argument.size() > 1 && argument.startsWith(u'-') && !argument.startsWith(QStringLiteral("--")))
+            return true;
+    return false;
+}
+
 QByteArray listOutput()
 {
     const QList<UninstallEntry> listed = ListedEntries(ReadCatalogue(true));

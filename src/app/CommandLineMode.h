@@ -11,7 +11,14 @@ inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--list]\n";
 enum class RunMode { Windows, List, Usage };
 
 // No argument: the windows. Exactly "--list": the list. Anything else: usage.
+// The arguments are the program's own: Qt's options (-platform, -style,
+// -display, ...) are taken out first by the application object.
 RunMode runModeFor(const QStringList& arguments);
+
+// Whether arguments hold something Qt may take as one of its own options (a
+// single dash followed by a name, such as "-style" or "-platform"); only then
+// is the application object made before the program's own rule is applied.
+bool mayHoldQtOptions(const QStringList& arguments);
 
 // The --list output: one "<key>|||<DisplayName>\n" line per row of the main
 // list, in the list's order, UTF-8.

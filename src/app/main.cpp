@@ -1,6 +1,8 @@
-// orvintale-uninstaller: with no argument the program starts normally
-// (splash window, then the login gate or the main window); "--list" prints the
-// main list's rows without opening a window; anything else prints the usage.
+// orvintale-uninstaller: with no argument of its own the program starts
+// normally (splash window, then the login gate or the main window); Qt's own
+// options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
+// the main list's rows without opening a window; anything else prints the
+// usage.
 
 #include "CommandLineMode.h"
 #include "FrmSplash.h"
@@ -37,32 +39,50 @@ QString openStore()
     return orv::platform::registryError();
 }
 
+int usage()
+{
+    std::fputs(orv::app::kUsage, stderr);
+    return 2;
+}
+
+// Prints the main list's rows; the application object exists.
+int printList()
+{
+    const QString error = openStore();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::storeErrorText(error)));
+        return 1;
+    }
+    const QByteArray out = orv::app::listOutput();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const orv::app::RunMode mode = orv::app::runModeFor(argumentsOf(argc, argv));
-    if (mode == orv::app::RunMode::Usage) {
-        std::fputs(orv::app::kUsage, stderr);
-        return 2;
-    }
-
-    if (mode == orv::app::RunMode::List) {
+    using orv::app::RunMode;
+    const QStringList arguments = argumentsOf(argc, argv);
+    const RunMode mode = orv::app::runModeFor(arguments);
+    if (mode == RunMode::List) {
+        // No window: no display needed.
         QCoreApplication app(argc, argv);
         setIdentity();
-        const QString error = openStore();
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "orvintale-uninstaller: %s\n",
-                         qUtf8Printable(orv::app::storeErrorText(error)));
-            return 1;
-        }
-        const QByteArray out = orv::app::listOutput();
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return printList();
     }
+    // Qt's own options go to Qt first; the program's rule applies to the rest.
+    // Without any, a wrong argument gets the usage at once, display or not.
+    if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
+        return usage();
 
     QApplication app(argc, argv);
     setIdentity();
+    switch (orv::app::runModeFor(QCoreApplication::arguments().mid(1))) {
+    case RunMode::Usage: return usage();
+    case RunMode::List: return printList();
+    case RunMode::Windows: break;
+    }
     QGuiApplication::setApplicationDisplayName(orv::platform::kApplicationTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::platform::installUiPlatform();

@@ -95,6 +95,9 @@ private slots:
     void runModes();
     void listCommandPrintsTheListsRows();
     void listCommandUsageAndBadStore();
+    void qtOptionsGoToQt_data();
+    void qtOptionsGoToQt();
+    void windowsStartWithQtOptions();
 
 private:
     std::unique_ptr<test::TempRegistry> registry_;
@@ -352,6 +355,52 @@ void TestCatalogue::listCommandUsageAndBadStore()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("registry store cannot be opened"), run.err.constData());
+}
+
+void TestCatalogue::qtOptionsGoToQt_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    // Qt takes its own options; what is left follows the program's rule.
+    QTest::newRow("-platform, --list") << QStringList{"-platform", "offscreen", "--list"} << 0;
+    QTest::newRow("-style=, --list") << QStringList{"--list", "-style=Fusion"} << 0;
+    QTest::newRow("-style, -reverse, bad word") << QStringList{"-style", "Fusion", "-reverse", "extra"} << 2;
+    QTest::newRow("not a Qt option") << QStringList{"-platform", "offscreen", "-h"} << 2;
+}
+
+void TestCatalogue::qtOptionsGoToQt()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha"}}));
+    const Run run = runProgram(args, environmentFor(registry_->folder()));
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
+    } else {
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--list]"));
+    }
+}
+
+void TestCatalogue::windowsStartWithQtOptions()
+{
+    // With only Qt's options the windows start: the main window's load writes
+    // the first-run stamp into the store.
+    QProcess program;
+    QProcessEnvironment env = environmentFor(registry_->folder());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PROGRAM_PATH), {"-platform", "offscreen", "-style", "Fusion"});
+    QVERIFY(program.waitForStarted());
+    const QString settings = QStringLiteral("Software\\Brekmoss Software\\Orvintale Uninstaller");
+    QTRY_VERIFY_WITH_TIMEOUT(test::readRaw(HKEY_LOCAL_MACHINE, settings, "Version").has_value() ||
+                                 program.state() == QProcess::NotRunning,
+                             20000);
+    const bool started = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(started, program.readAllStandardError().constData());
 }
 
 QTEST_MAIN(TestCatalogue)
