@@ -43,6 +43,38 @@ QString applicationDir()
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
 }
 
+// A working folder that does not exist (a Windows path such as "c:\", a
+// folder since removed) is ignored rather than failing the request.
+QString existingFolder(const QString& directory)
+{
+    return !directory.isEmpty() && QFileInfo(directory).isDir() ? directory : QString();
+}
+
+// What a request names: a link with a scheme of its own ("https:", "mailto:",
+// "file:"; a single letter is a drive, not a scheme), a link in the
+// conventional "www." / "ftp." form, or else a file, relative to the working
+// folder. A bare name is never guessed into a web address: when no such file
+// exists the result is an invalid URL.
+QUrl targetOf(const QString& file, const QString& directory)
+{
+    const QUrl asUrl(file, QUrl::TolerantMode);
+    if (asUrl.isValid() && asUrl.scheme().size() > 1)
+        return asUrl;
+    for (const auto& [prefix, scheme] : {std::pair{QStringLiteral("www."), QStringLiteral("http://")},
+                                        std::pair{QStringLiteral("ftp."), QStringLiteral("ftp://")}}) {
+        if (file.startsWith(prefix, Qt::CaseInsensitive)) {
+            const QUrl link(scheme + file, QUrl::TolerantMode);
+            if (link.isValid() && !link.host().isEmpty())
+                return link;
+        }
+    }
+    const QString folder = existingFolder(directory);
+    const QFileInfo info(folder.isEmpty() ? QDir::current() : QDir(folder), file);
+    if (!info.exists())
+        return QUrl();
+    return QUrl::fromLocalFile(info.absoluteFilePath());
+}
+
 }  // namespace
 
 bool startDetached(const QString& program, const QStringList& arguments, const QString& directory)
@@ -53,7 +85,8 @@ bool startDetached(const QString& program, const QStringList& arguments, const Q
     QProcess process;
     process.setProgram(resolved);
     process.setArguments(arguments);
-    process.setWorkingDirectory(directory.isEmpty() ? QFileInfo(resolved).absolutePath() : directory);
+    const QString folder = existingFolder(directory);
+    process.setWorkingDirectory(folder.isEmpty() ? QFileInfo(resolved).absolutePath() : folder);
     process.setStandardInputFile(QProcess::nullDevice());
     return process.startDetached();
 }
@@ -98,7 +131,7 @@ qintptr SystemShell::shellExecute(const ShellExecuteRequest& request)
     if (file.isEmpty())
         return SE_ERR_FNF;
 
-    QUrl url = QUrl::fromUserInput(file, request.directory.isEmpty() ? QDir::currentPath() : request.directory);
+    const QUrl url = targetOf(file, request.directory);
     if (!url.isValid())
         return SE_ERR_FNF;
     if (url.isLocalFile()) {

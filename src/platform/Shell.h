@@ -65,11 +65,17 @@ public:
 //    QProcess::startDetached (no shell), its working folder the folder of the
 //    program (the program found on PATH when the name has no folder).
 //  - runAndWait: SplitCommandLine, QProcess, waits for the end.
-//  - shellExecute: a file ending in ".reg" (any case) is handed to the
-//    registry editor tool's import (registryToolCommand() followed by the
-//    file), started detached; anything else goes to the document opener
-//    (setDocumentOpener; without one, "xdg-open" is started detached). A
-//    local file that does not exist gives SE_ERR_FNF without opening anything.
+//  - shellExecute: the request names a link with a scheme ("https://...",
+//    "mailto:..."), a link in the "www." or "ftp." form (opened as http:// or
+//    ftp://), or a file (relative names against the working folder). A bare
+//    name is never guessed into a web address: a file that does not exist
+//    gives SE_ERR_FNF without opening anything. A file ending in ".reg" (any
+//    case) is handed to the registry editor tool's import
+//    (registryToolCommand() followed by the file), started detached; anything
+//    else goes to the document opener (setDocumentOpener; without one,
+//    "xdg-open" is started detached).
+//  - A working folder that does not exist is ignored (the program's folder,
+//    or the current folder for relative documents, is used instead).
 //  - restartDialog: the question of restartPrompt() with Yes and No buttons
 //    through MsgBox; Yes starts restartCommand() as winExec does.
 class SystemShell : public ShellServices {
