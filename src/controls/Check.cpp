@@ -45,7 +45,8 @@ void Check::create()
         [this] { emit DblClick(); },
         [this] { tick_.start(); },
     });
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab moves the focus here; of the mouse buttons only the left one does.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(sizeHint());
 }
@@ -295,6 +296,8 @@ void Check::pressAt(QMouseEvent* event)
 
 void Check::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
     pressAt(event);
 }
 

@@ -79,7 +79,9 @@ void XPButton::create()
         [this](int& active) { emit FormActivate(active); },
         [this](bool forward) { focusNextPrevChild(forward); },
     });
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab moves the focus here; of the mouse buttons only the left one does
+    // (mousePressEvent), as with the platform's own buttons.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(minimumPixels(), minimumPixels());
@@ -300,6 +302,8 @@ void XPButton::resizeEvent(QResizeEvent* event)
 
 void XPButton::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
     states_.mouseDown(buttonCode(event->button()));
 }
 

@@ -84,10 +84,12 @@ int XPFrame::fontSize() const
     return int(roundHalfEven(font().pointSizeF()));
 }
 
-void XPFrame::setFontSize(double points)
+void XPFrame::setFontSize(int points)
 {
+    if (points <= 0)
+        return;
     QFont f = font();
-    f.setPointSizeF(points);
+    f.setPointSize(points);
     quietFont_ = true;
     setFont(f);
     quietFont_ = false;

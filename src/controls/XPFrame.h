@@ -45,8 +45,11 @@ public:
     // The frame's font by parts (the whole font is the widget's own).
     QString fontName() const { return font().family(); }
     void setFontName(const QString& name);
-    int fontSize() const;  // whole points, halves to even
-    void setFontSize(double points);
+    // The property is a whole number of points; a stored size (a float, such
+    // as 8.25) is applied as it is and reads back rounded, halves to even.
+    int fontSize() const;
+    void setFontSize(int points);
+    void setFontSize(double points) = delete;
     bool fontBold() const { return font().bold(); }
     void setFontBold(bool bold);
     bool fontItalic() const { return font().italic(); }

@@ -2,9 +2,12 @@
 // button's stored properties.
 
 #include "AccessKey.h"
+#include "Check.h"
 #include "PropertyBag.h"
 #include "XPButton.h"
 
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace orv::controls;
@@ -27,6 +30,8 @@ private slots:
     void buttonReadsInOrderWithDefaults();
     void buttonRoundTrip();
     void buttonReportsChanges();
+    void onlyTheLeftButtonTakesTheFocus_data();
+    void onlyTheLeftButtonTakesTheFocus();
 };
 
 void TestControlsBasics::bagKeepsOrderAndDuplicates()
@@ -235,6 +240,46 @@ void TestControlsBasics::buttonReportsChanges()
     for (const QList<QVariant>& change : changes)
         names.append(change.at(0).toString());
     QCOMPARE(names, (QStringList{"Caption", "ForeColor", "FocusRect", "Enabled", "Font"}));
+}
+
+void TestControlsBasics::onlyTheLeftButtonTakesTheFocus_data()
+{
+    QTest::addColumn<bool>("checkBox");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("focused");
+    for (const bool checkBox : {false, true}) {
+        const char* kind = checkBox ? "check box" : "push button";
+        QTest::addRow("%s, left", kind) << checkBox << int(Qt::LeftButton) << true;
+        QTest::addRow("%s, right", kind) << checkBox << int(Qt::RightButton) << false;
+        QTest::addRow("%s, middle", kind) << checkBox << int(Qt::MiddleButton) << false;
+    }
+}
+
+void TestControlsBasics::onlyTheLeftButtonTakesTheFocus()
+{
+    QFETCH(bool, checkBox);
+    QFETCH(int, button);
+    QFETCH(bool, focused);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    QWidget* control = checkBox ? static_cast<QWidget*>(new Check(&window)) : new XPButton(&window);
+    layout->addWidget(control);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QVERIFY(other->hasFocus());
+    const QPoint at(4, control->height() / 2);
+    QTest::mousePress(control, Qt::MouseButton(button), {}, at);
+    QTest::mouseRelease(control, Qt::MouseButton(button), {}, at);
+    QCOMPARE(control->hasFocus(), focused);
+    QCOMPARE(other->hasFocus(), !focused);
+    // Tab still reaches the control.
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    QVERIFY(control->hasFocus());
 }
 
 QTEST_MAIN(TestControlsBasics)

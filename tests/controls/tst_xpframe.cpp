@@ -203,6 +203,9 @@ void TestXPFrame::missingFontSizeKeepsSize()
     QVERIFY(frame.fontItalic());
 }
 
+template <typename Frame, typename Size>
+concept SetsFontSizeTo = requires(Frame& frame, Size size) { frame.setFontSize(size); };
+
 void TestXPFrame::fontSizeRounds()
 {
     XPFrame frame;
@@ -214,8 +217,15 @@ void TestXPFrame::fontSizeRounds()
     frame.ReadProperties(bag);
     QCOMPARE(frame.font().pointSizeF(), 8.25);
     QCOMPARE(frame.fontSize(), 8);
-    frame.setFontSize(8.5);
-    QCOMPARE(frame.fontSize(), 8);  // halves to even
+    for (const auto& [stored, read] : {std::pair{8.5f, 8}, std::pair{9.5f, 10}}) {  // halves to even
+        PropertyBag half;
+        half.WriteProperty(QStringLiteral("FontSize"), stored);
+        frame.ReadProperties(half);
+        QCOMPARE(frame.fontSize(), read);
+    }
+    // The property itself takes whole points only.
+    static_assert(SetsFontSizeTo<XPFrame, int>);
+    static_assert(!SetsFontSizeTo<XPFrame, double>);
 }
 
 void TestXPFrame::reportsChanges()
