@@ -6,6 +6,7 @@
 #include "DialogRunner.h"
 #include "FrmAbout.h"
 #include "FrmOption.h"
+#include "FittedText.h"
 #include "FrmPopup.h"
 #include "Guarded.h"
 #include "ListView.h"
@@ -189,7 +190,7 @@ void FrmMain::FillProgramList()
     }
     // Nothing is repainted during the fill, so the count is set once at the
     // end rather than after every row.
-    LblStatus->setText(statusText(items.Count()));
+    orv::platform::setFittedText(LblStatus, statusText(items.Count()));
     uninstallKeyNames_.reset();
 }
 

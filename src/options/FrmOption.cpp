@@ -1,6 +1,7 @@
 #include "FrmOption.h"
 
 #include "Check.h"
+#include "FittedText.h"
 #include "DragForm.h"
 #include "ListView.h"
 #include "MessageBox.h"
@@ -47,6 +48,9 @@ QPixmap sidePicture(QSize size)
 QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
 {
     auto* button = new QRadioButton(caption, parent);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    button->setFont(font);
     button->setGeometry(where);
     return button;
 }
@@ -83,6 +87,7 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
     for (QRadioButton* button : {OptDetail, OptList, OptIconKecil, OptIconBesar})
         viewGroup->addButton(button);
     OptDetail->setChecked(true);
+    platform::fitButtonTexts({OptDetail, OptList, OptIconKecil, OptIconBesar});
 
     auto* sortFrame = new controls::XPFrame(QString(), outer);
     sortFrame->setGeometry(twips(120, 840, 4215, 495));
@@ -103,6 +108,7 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
         shortcutGroup->addButton(Option1[i]);
     }
     Option1[0]->setChecked(true);
+    platform::fitButtonTexts({Option1[0], Option1[1], Option1[2], Option1[3]});
 
     cmdApply = new controls::XPButton(QStringLiteral("&Apply"), outer);
     cmdApply->setGeometry(twips(3255, 1740, 1080, 375));

@@ -6,6 +6,7 @@
 #include "RegistryFixtures.h"
 #include "FrmMain.h"
 #include "Gui.h"
+#include "TextFit.h"
 #include "ListView.h"
 #include "MessageRecorder.h"
 #include "ShellRecorder.h"
@@ -185,6 +186,8 @@ void TestCatalogue::countLabelSkipsEntriesWithoutDisplayName()
     main_ = new FrmMain;
     QCOMPARE(main_->list().ListItems().Count(), 57);
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("57 Installed Programs"));
+    main_->show();
+    QCOMPARE(test::textsThatDoNotFit(main_), QStringList());  // shown whole with this machine's fonts
     for (const Row& row : rowsOf(*main_))
         QVERIFY(row.key.startsWith(QStringLiteral("Listed")));
     // The skipped entries' values were read all the same (the last one read

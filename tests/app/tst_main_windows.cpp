@@ -13,6 +13,7 @@
 #include "ShellRecorder.h"
 #include "TempHome.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 #include "Check.h"
 #include "XPFrame.h"
@@ -41,6 +42,7 @@ private slots:
     void layout();
 
     void firstShowingIsCentredOnTheScreen();
+    void everyTextShowsWhole();
 
     void aboutBoxClosesFromEachPart_data();
     void aboutBoxClosesFromEachPart();
@@ -157,6 +159,22 @@ void TestMainWindows::firstShowingIsCentredOnTheScreen()
     const QPoint screenCentre = main_->screen()->availableGeometry().center();
     QVERIFY2((main_->frameGeometry().center() - screenCentre).manhattanLength() <= 2,
              qPrintable(QString("%1,%2").arg(main_->x()).arg(main_->y())));
+}
+
+void TestMainWindows::everyTextShowsWhole()
+{
+    // With the fonts this machine has (fontconfig substitutes the designed
+    // Tahoma and Verdana), no label or button text is cut.
+    QCOMPARE(test::textsThatDoNotFit(main_), QStringList());
+    test::DialogScript dialogs;
+    QStringList cut;
+    const auto check = [&](QDialog& dialog) { cut << test::textsThatDoNotFit(&dialog); };
+    dialogs.always("FrmAbout", check);
+    dialogs.always("FrmOption", check);
+    QVERIFY(test::choose(main_->menuBar(), "&About"));
+    QVERIFY(test::choose(main_->menuBar(), "Tool/Options"));
+    QCOMPARE(dialogs.opened, (QStringList{"FrmAbout", "FrmOption"}));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 void TestMainWindows::aboutBoxClosesFromEachPart_data()

@@ -1,6 +1,7 @@
 // The list and tree view contracts and the real message box,
 // offscreen with real widgets.
 
+#include "FittedText.h"
 #include "ListView.h"
 #include "TreeView.h"
 #include "UiPlatform.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +70,8 @@ private slots:
     void clearAndRefresh();
     void staleRowHandlesReadAsNoRow();
     void staleNodeHandlesReadAsNoNode();
+    void fittedTextShowsWhole_data();
+    void fittedTextShowsWhole();
     void largeFill();
     void treeNodes();
     void treeSelectionAndEvents();
@@ -346,6 +350,35 @@ void TestViews::staleNodeHandlesReadAsNoNode()
     tree.reset();
     QVERIFY(again.isNull());
     QCOMPARE(again.Text(), QString());
+}
+
+void TestViews::fittedTextShowsWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    for (const char* family : {"Tahoma", "Verdana", "DejaVu Sans"})
+        for (const char* text : {"1 Installed Programs", "57 Installed Programs", "20000 Installed Programs"})
+            QTest::addRow("%s, %s", family, text) << QString(family) << QString(text);
+}
+
+void TestViews::fittedTextShowsWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QLabel label;
+    QFont designed(family);
+    designed.setPointSizeF(8.25);
+    label.setFont(designed);
+    label.setGeometry(0, 0, 113, 17);  // the main window's count label
+    setFittedText(&label, text);
+    QCOMPARE(label.text(), text);
+    QVERIFY(QFontMetricsF(label.font()).horizontalAdvance(text) <= label.contentsRect().width());
+    QVERIFY(label.font().pointSizeF() <= 8.25);
+    QVERIFY(label.font().pointSizeF() >= 6.0);
+    // A text that fits goes back to the designed size.
+    setFittedText(&label, QStringLiteral("0"));
+    QCOMPARE(label.font().pointSizeF(), 8.25);
+    QCOMPARE(label.font().family(), designed.family());
 }
 
 void TestViews::largeFill()
