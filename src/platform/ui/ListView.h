@@ -6,7 +6,7 @@
 // Members of the contract: ListItems() (Add, Clear, Count, item by 1-based
 // display position), an item's Key, Text, SubItems(i) and ListSubItems(j).Text,
 // SelectedItem, View, SortOrder, Refresh, and the MouseDown and DblClick
-// events. Set-up properties (what the form designer held): ColumnHeaders,
+// events. Set-up properties (set once when the window is built): ColumnHeaders,
 // Icons/SmallIcons (the two image lists) and Sorted.
 
 #include <QPixmap>
