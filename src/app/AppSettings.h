@@ -2,6 +2,7 @@
 // The program's settings (there is no configuration file): the maker's texts,
 // the fixed registry places of start-up, and the version from CMake.
 
+#include "MakerSettings.h"
 #include "MessageBox.h"
 #include "OrvVersion.h"
 
@@ -11,10 +12,12 @@ namespace orv::app {
 
 inline const QString& kAppTitle = orv::platform::kApplicationTitle;  // "Orvintale Uninstaller"
 
-// The maker: the support e-mail and web site addresses.
-inline const QString kMakerEmail = QStringLiteral("support@orvintale.example");
-inline const QString kMakerWebSite = QStringLiteral("https://orvintale.example");
-inline const QString kMakerName = QStringLiteral("Orvintale Inc");
+// The maker: author, company, support e-mail and web site addresses (shared
+// with the report banners).
+inline const QString& kMakerAuthor = orv::platform::kMakerAuthor;
+inline const QString& kMakerName = orv::platform::kMakerName;
+inline const QString& kMakerEmail = orv::platform::kMakerEmail;
+inline const QString& kMakerWebSite = orv::platform::kMakerWebSite;
 
 // The main window's caption; not the program's version.
 inline const QString kMainCaption = QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0");

@@ -150,7 +150,7 @@ void FrmMain::WriteFirstRunStamp()
     // Each call takes its own copy of the path: the routines cut it in place.
     modRegistry1::CreateKey(kProductSettingsKey);
     modRegistry1::SetDWordValue(kProductSettingsKey, QStringLiteral("FirstRun"), 0);
-    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Author"), kMakerName);
+    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Author"), kMakerAuthor);
     modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Email"), kMakerEmail);
     modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Company"), kMakerName);
     modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Url"), kMakerWebSite);

@@ -5,6 +5,7 @@
 
 #include "CommandTargets.h"
 #include "FrmMain.h"
+#include "FrmPilihLaporan.h"
 
 namespace orv::app {
 namespace {
@@ -24,7 +25,7 @@ public:
 
     // --- Reports -----------------------------------------------------------
 
-    void showPilihLaporan(FrmMain& main) override { placeholders_->showPilihLaporan(main); }
+    void showPilihLaporan(FrmMain& main) override { reports::showPilihLaporan(main); }
 
     // --- Backups -----------------------------------------------------------
 

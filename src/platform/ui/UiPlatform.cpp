@@ -1,5 +1,6 @@
 #include "UiPlatform.h"
 
+#include "FileDialogUi.h"
 #include "Shell.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ void installUiPlatform()
 {
     setMessageHandler(showMessageBox);
     setDocumentOpener(openWithDesktop);
+    setFileDialogHandler(showFileDialog);
 }
 
 void InitCommonControls()

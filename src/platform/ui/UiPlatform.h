@@ -18,8 +18,8 @@ MsgAnswer showMessageBox(const MessageRequest& request);
 // Opens url with QDesktopServices::openUrl; true when the desktop accepted it.
 bool openWithDesktop(const QUrl& url);
 
-// Installs showMessageBox as the message handler and openWithDesktop as the
-// document opener. The program calls it once after creating QApplication.
+// Installs showMessageBox as the message handler, openWithDesktop as the
+// document opener and showFileDialog (FileDialogUi.h) as the file dialogs. The program calls it once after creating QApplication.
 void installUiPlatform();
 
 // InitCommonControls: applies the program's widget style ("Fusion") to the
