@@ -1,0 +1,429 @@
+// The report viewer through its real controls: loading the report file under
+// its limit and deleting it, the line rule, "&Open" and "&Save" answered by
+// a file-dialog recorder, "&Print" into a PDF file read back with pdftotext,
+// and the print error message.
+
+#include "Files.h"
+#include "FileDialogRecorder.h"
+#include "FrmLaporan.h"
+#include "Gui.h"
+#include "MessageRecorder.h"
+#include "PrinterRecorder.h"
+#include "ReportPrinter.h"
+#include "ReportWriter.h"
+#include "TempHome.h"
+#include "XPButton.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace orv;
+using reports::FrmLaporan;
+
+namespace {
+
+// count characters of lines of 'x' ended by CR LF (the last line may be
+// shorter); the loaded text is exactly as long.
+QByteArray textOfLength(int count)
+{
+    QByteArray text;
+    while (text.size() + 100 <= count)
+        text += QByteArray(98, 'x') + "\r\n";
+    if (const int rest = count - int(text.size()); rest > 0)
+        text += QByteArray(rest >= 2 ? rest - 2 : 0, 'y') + (rest >= 2 ? "\r\n" : "z");
+    return text;
+}
+
+// The PDF's text, one entry per line, without empty lines; page breaks are
+// counted in pages.
+QStringList pdfLines(const QString& pdf, int* pages = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    if (pages)
+        *pages = int(text.count(u'\f'));
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\f]"))))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+// Types text into widget key by key, letters beyond ASCII included.
+void type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+}  // namespace
+
+class TestReportViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowLayout();
+    void loadsTheReportUnderItsLimit_data();
+    void loadsTheReportUnderItsLimit();
+    void lineRule_data();
+    void lineRule();
+    void missingReportOpensEmpty();
+    void openLoadsAnotherFile_data();
+    void openLoadsAnotherFile();
+    void cancelledDialogsChangeNothing_data();
+    void cancelledDialogsChangeNothing();
+    void saveWritesTheTextAndOneLineBreak_data();
+    void saveWritesTheTextAndOneLineBreak();
+    void saveFailureIsShown();
+    void printsTheTextInOrder_data();
+    void printsTheTextInOrder();
+    void printErrorsAreShown_data();
+    void printErrorsAreShown();
+    void closeDestroysTheViewer();
+
+private:
+    // Writes the report file, then opens the viewer on it.
+    void openViewer(const QByteArray& report);
+
+    std::unique_ptr<test::TempHome> home_;
+    std::unique_ptr<test::MessageRecorder> messages_;
+    std::unique_ptr<test::FileDialogRecorder> dialogs_;
+    QPointer<FrmLaporan> viewer_;
+};
+
+void TestReportViewer::init()
+{
+    home_ = std::make_unique<test::TempHome>();
+    QVERIFY(home_->ok());
+    messages_ = std::make_unique<test::MessageRecorder>();
+    dialogs_ = std::make_unique<test::FileDialogRecorder>();
+}
+
+void TestReportViewer::cleanup()
+{
+    delete viewer_.data();
+    dialogs_.reset();
+    messages_.reset();
+    home_.reset();
+}
+
+void TestReportViewer::openViewer(const QByteArray& report)
+{
+    QVERIFY(test::writeFile(reports::reportFilePath(), report));
+    viewer_ = new FrmLaporan;
+    QVERIFY(test::showActive(viewer_));
+}
+
+void TestReportViewer::windowLayout()
+{
+    openViewer("report\r\n");
+    QCOMPARE(viewer_->windowTitle(), QStringLiteral("Orvintale Uninstaller - Report"));
+    QVERIFY(!(viewer_->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(viewer_->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // The buttons from left to right, above the ruler, above the text box.
+    QStringList captions;
+    int left = -1;
+    for (controls::XPButton* button : {viewer_->LblCetak, viewer_->LblSimpan, viewer_->LblBuka, viewer_->LblTutup}) {
+        QVERIFY(button->x() > left);
+        left = button->x();
+        captions << button->caption();
+        QVERIFY(button->geometry().bottom() < viewer_->picRuler->y());
+    }
+    QCOMPARE(captions, (QStringList{"&Print", "&Save", "&Open", "&Close"}));
+    QVERIFY(viewer_->picRuler->geometry().bottom() < viewer_->TxtLaporan->y());
+    QVERIFY(viewer_->Picture1->x() > viewer_->LblTutup->geometry().right());
+    QCOMPARE(viewer_->TxtLaporan->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(viewer_->TxtLaporan->font().pointSizeF(), 8.25);
+    QVERIFY(!viewer_->TxtLaporan->isReadOnly());
+    QCOMPARE(viewer_->TxtLaporan->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+void TestReportViewer::loadsTheReportUnderItsLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("small") << 120 << true;
+    QTest::newRow("499999") << 499999 << true;
+    QTest::newRow("500000") << 500000 << false;
+    QTest::newRow("far larger") << 3000000 << false;
+}
+
+void TestReportViewer::loadsTheReportUnderItsLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, shown);
+    const QByteArray report = textOfLength(size);
+    QCOMPARE(report.size(), size);
+    openViewer(report);
+
+    QVERIFY(!QFileInfo::exists(reports::reportFilePath()));  // deleted once loaded
+    if (shown) {
+        QCOMPARE(viewer_->text().size(), size);
+        QCOMPARE(viewer_->text(), QString::fromLatin1(report));
+        QVERIFY(messages_->requests.isEmpty());
+    } else {
+        QVERIFY(viewer_->text().isEmpty());
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& shownMessage = messages_->requests.first();
+        QCOMPARE(shownMessage.text, "This file {" + home_->filePath("program/temp.tmp") + "} too large for open");
+        QCOMPARE(shownMessage.icon, platform::MsgIcon::Critical);
+        QCOMPARE(shownMessage.buttons, platform::MsgButtons::Ok);
+        QCOMPARE(shownMessage.title, QStringLiteral("Orvintale Uninstaller"));
+    }
+}
+
+void TestReportViewer::lineRule_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shownLines");  // lines of the text box, the empty last one included
+    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << "one\r\ntwo\r\n" << 3;
+    QTest::newRow("CR only") << QByteArray("one\rtwo\r") << "one\r\ntwo\r\n" << 3;
+    QTest::newRow("LF only: one long line") << QByteArray("one\ntwo\n") << "one\ntwo\n\r\n" << 2;
+    QTest::newRow("no line break at the end") << QByteArray("one\r\ntwo") << "one\r\ntwo\r\n" << 3;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\r\nend\r\n") << "\r\n\r\n\r\nend\r\n" << 5;
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << "a\r\n\r\nb\r\n" << 4;
+    QTest::newRow("empty file") << QByteArray() << "" << 1;
+    QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f\r\n") << QStringLiteral("gr\u00fc\u00df\r\n") << 2;
+}
+
+void TestReportViewer::lineRule()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(int, shownLines);
+    openViewer(file);
+    QCOMPARE(viewer_->text(), text);
+    QCOMPARE(viewer_->TxtLaporan->document()->blockCount(), shownLines);
+}
+
+void TestReportViewer::missingReportOpensEmpty()
+{
+    QVERIFY(!QFileInfo::exists(reports::reportFilePath()));
+    viewer_ = new FrmLaporan;
+    QVERIFY(test::showActive(viewer_));
+    QVERIFY(viewer_->text().isEmpty());
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestReportViewer::openLoadsAnotherFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("small") << 300 << true;
+    QTest::newRow("29999") << 29999 << true;
+    QTest::newRow("30000") << 30000 << false;
+    QTest::newRow("40000") << 40000 << false;
+}
+
+void TestReportViewer::openLoadsAnotherFile()
+{
+    QFETCH(int, size);
+    QFETCH(bool, shown);
+    openViewer("the report\r\n");
+    const QString other = home_->filePath("other file.txt");
+    QVERIFY(test::writeFile(other, textOfLength(size)));
+    dialogs_->answers.enqueue(other);
+
+    test::click(viewer_->LblBuka);
+
+    QCOMPARE(dialogs_->requests.size(), 1);
+    const platform::FileDialogRequest& request = dialogs_->requests.first();
+    QCOMPARE(request.kind, platform::FileDialogKind::Open);
+    QCOMPARE(request.owner, viewer_.data());
+    QCOMPARE(request.title, QStringLiteral("Open"));
+    QCOMPARE(request.initialFolder, QString());
+    QCOMPARE(request.flags, 4100u);
+    const QList<QPair<QString, QString>> filters = {{"Text Files (*.txt)", "*.txt"}, {"All files (*.*)", "*.*"}};
+    QCOMPARE(request.filters, filters);
+
+    if (shown) {
+        QCOMPARE(viewer_->text(), QString::fromLatin1(textOfLength(size)));
+        QVERIFY(messages_->requests.isEmpty());
+    } else {
+        QVERIFY(viewer_->text().isEmpty());  // the report is gone as well
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& message = messages_->requests.first();
+        QCOMPARE(message.text, "This file {" + other + "} too large for open");
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+        QCOMPARE(message.title, QStringLiteral("Error !!"));
+    }
+}
+
+void TestReportViewer::cancelledDialogsChangeNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("open") << "LblBuka";
+    QTest::newRow("save") << "LblSimpan";
+}
+
+void TestReportViewer::cancelledDialogsChangeNothing()
+{
+    QFETCH(QString, button);
+    openViewer("the report\r\n");
+    QTest::keyClicks(viewer_->TxtLaporan, "typed ");
+    const QString before = viewer_->text();
+    const QStringList files = QDir(home_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    test::click(test::child<controls::XPButton>(viewer_, button));
+
+    QCOMPARE(dialogs_->requests.size(), 1);
+    QCOMPARE(viewer_->text(), before);
+    QCOMPARE(QDir(home_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), files);
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestReportViewer::saveWritesTheTextAndOneLineBreak_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("as loaded") << QByteArray("one\r\ntwo\r\n") << "" << QByteArray("one\r\ntwo\r\n\r\n");
+    QTest::newRow("typed at the end") << QByteArray("one\r\ntwo\r\n") << "three"
+                                      << QByteArray("one\r\ntwo\r\nthree\r\n");
+    QTest::newRow("LF kept inside its line") << QByteArray("one\ntwo") << ""
+                                             << QByteArray("one\ntwo\r\n\r\n");
+    QTest::newRow("UTF-8") << QByteArray("gr\xc3\xbc\xc3\x9f\r\n") << "\u00e9"
+                           << QByteArray("gr\xc3\xbc\xc3\x9f\r\n\xc3\xa9\r\n");
+}
+
+void TestReportViewer::saveWritesTheTextAndOneLineBreak()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    openViewer(report);
+    viewer_->TxtLaporan->moveCursor(QTextCursor::End);
+    type(viewer_->TxtLaporan, typed);
+    const QString path = home_->filePath("saved report.txt");
+    QVERIFY(test::writeFile(path, "an older file, longer than the report is"));
+    dialogs_->answers.enqueue(path);
+
+    test::click(viewer_->LblSimpan);
+
+    QCOMPARE(dialogs_->requests.size(), 1);
+    const platform::FileDialogRequest& request = dialogs_->requests.first();
+    QCOMPARE(request.kind, platform::FileDialogKind::Save);
+    QCOMPARE(request.owner, viewer_.data());
+    QCOMPARE(request.title, QStringLiteral("Save"));
+    QCOMPARE(request.initialFile, QString());
+    QCOMPARE(request.initialFolder, QString());
+    QCOMPARE(request.flags, 8198u);
+    QCOMPARE(request.defaultExtension, QStringLiteral("txt"));
+    QCOMPARE(request.filters, (QList<QPair<QString, QString>>{{"Text Files (*.txt)", "*.txt"}}));
+    QCOMPARE(test::readFile(path), saved);
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestReportViewer::saveFailureIsShown()
+{
+    openViewer("the report\r\n");
+    const QString path = home_->filePath("no such folder/report.txt");
+    dialogs_->answers.enqueue(path);
+    test::click(viewer_->LblSimpan);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(messages_->requests.size(), 1);
+    const platform::MessageRequest& message = messages_->requests.first();
+    QVERIFY2(message.text.startsWith("The report could not be saved to {" + path + "}: "), qPrintable(message.text));
+    QCOMPARE(message.icon, platform::MsgIcon::Critical);
+    QCOMPARE(message.title, QStringLiteral("Error !!"));
+    QCOMPARE(viewer_->text(), QStringLiteral("the report\r\n"));
+}
+
+void TestReportViewer::printsTheTextInOrder_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("severalPages");
+    QTest::newRow("one page") << 12 << false;
+    QTest::newRow("several pages") << 400 << true;
+}
+
+void TestReportViewer::printsTheTextInOrder()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, severalPages);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
+    QByteArray report;
+    QStringList expected;
+    for (int i = 1; i <= lines; ++i) {
+        const QByteArray line = "Report line " + QByteArray::number(i) + " of " + QByteArray::number(lines);
+        report += line + "\r\n";
+        expected << QString::fromLatin1(line);
+    }
+    openViewer(report);
+    viewer_->TxtLaporan->moveCursor(QTextCursor::End);
+    QTest::keyClicks(viewer_->TxtLaporan, "Typed before printing");
+    expected << QStringLiteral("Typed before printing");
+    const QString pdf = home_->filePath("printed.pdf");
+    test::PrinterRecorder printer(pdf);
+
+    const QDateTime before = QDateTime::currentDateTime();
+    test::click(viewer_->LblCetak);
+    const QDateTime after = QDateTime::currentDateTime();
+
+    QVERIFY(messages_->requests.isEmpty());
+    QCOMPARE(printer->documents, QStringList{reports::kPrintDocumentName});
+    int pages = 0;
+    const QStringList printed = pdfLines(pdf, &pages);
+    QVERIFY2(!printed.isEmpty(), "nothing printed");
+    QVERIFY2(printed.first() == reports::generalDate(before) || printed.first() == reports::generalDate(after),
+             qPrintable(printed.first()));
+    QCOMPARE(printed.mid(1), expected);
+    QCOMPARE(pages > 1, severalPages);
+}
+
+void TestReportViewer::printErrorsAreShown_data()
+{
+    QTest::addColumn<QString>("refuse");
+    QTest::addColumn<QString>("pdfName");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("no default printer") << "No default printer is set up" << "printed.pdf"
+                                        << "No default printer is set up";
+    QTest::newRow("printer cannot start the document") << "" << "missing folder/printed.pdf"
+                                                       << "could not start the document";
+}
+
+void TestReportViewer::printErrorsAreShown()
+{
+    QFETCH(QString, refuse);
+    QFETCH(QString, pdfName);
+    QFETCH(QString, description);
+    openViewer("the report\r\n");
+    test::PrinterRecorder printer(home_->filePath(pdfName));
+    printer->refuseWith = refuse;
+
+    test::click(viewer_->LblCetak);
+
+    QVERIFY(!QFileInfo::exists(home_->filePath(pdfName)));
+    QCOMPARE(messages_->requests.size(), 1);
+    const platform::MessageRequest& message = messages_->requests.first();
+    QVERIFY2(message.text.startsWith(QStringLiteral("Error : ")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(description), qPrintable(message.text));
+    QVERIFY2(message.text.endsWith(QStringLiteral(", Please Check your printer ?")), qPrintable(message.text));
+    QCOMPARE(message.icon, platform::MsgIcon::Critical);
+    QCOMPARE(message.buttons, platform::MsgButtons::Ok);
+    QCOMPARE(message.title, QStringLiteral("Print Error !!"));
+    QCOMPARE(viewer_->text(), QStringLiteral("the report\r\n"));
+}
+
+void TestReportViewer::closeDestroysTheViewer()
+{
+    openViewer("the report\r\n");
+    test::click(viewer_->LblTutup);
+    QVERIFY(!viewer_ || !viewer_->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(viewer_.isNull());
+}
+
+QTEST_MAIN(TestReportViewer)
+#include "tst_report_viewer.moc"
