@@ -101,6 +101,8 @@ void FrmPilihLaporan::LblOK_Click()
     platform::runGuarded([] { QFile::remove(reportFilePath()); }, drop);
     platform::runGuarded([&] { writer(main_); }, drop);
     platform::runGuarded([&] { showReportViewer(main_.hostWindow()); }, drop);
+    // The viewer has closed: the chooser is the active window again.
+    activateWindow();
 }
 
 void FrmPilihLaporan::LblBatal_Click()
