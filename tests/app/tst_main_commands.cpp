@@ -57,6 +57,8 @@ private slots:
 
     void commandsReachTheirTargets_data();
     void commandsReachTheirTargets();
+    void programTargetsOpenTheirWindows_data();
+    void programTargetsOpenTheirWindows();
 
     void viewCommandsKeepRowsAndSelection_data();
     void viewCommandsKeepRowsAndSelection();
@@ -270,6 +272,32 @@ void TestMainCommands::commandsReachTheirTargets()
     // Nothing is left open over the main window.
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestMainCommands::programTargetsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("expected");  // windows opened, in order
+    QTest::newRow("button:cmdreport") << "button:cmdreport" << QStringList{"FrmPilihLaporan"};
+    QTest::newRow("menu:File/Report uninstaller") << "menu:File/Report uninstaller" << QStringList{"FrmPilihLaporan"};
+    QTest::newRow("popup:Report Information") << "popup:Report Information" << QStringList{"FrmPilihLaporan"};
+}
+
+void TestMainCommands::programTargetsOpenTheirWindows()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    // The program's own targets in place of the recorder.
+    QVERIFY(test::closeMainWindow(main_));
+    main_ = new FrmMain;
+    QVERIFY(test::showActive(main_));
+    test::selectFirstRow(*main_);
+    test::DialogScript dialogs;
+    run(source);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(dialogs.opened, expected);
+    QVERIFY(messages_->requests.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainCommands::viewCommandsKeepRowsAndSelection_data()
