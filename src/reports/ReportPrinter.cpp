@@ -74,6 +74,8 @@ bool printReport(const QString& text, const QDateTime& when, QString& error)
     std::unique_ptr<QPrinter> printer = platform::printerService().openPrinter(kPrintDocumentName, error);
     if (!printer)
         return false;
+    // Margins of 15 mm, or the printer's own where those are wider.
+    printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(printer.get())) {
         error = QStringLiteral("The printer \"%1\" could not start the document")

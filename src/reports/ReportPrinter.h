@@ -2,8 +2,8 @@
 // Printing the report viewer's text on the printer of the printer service
 // (the system's default printer): an empty line in the printer's own font,
 // then in Arial 8 the date line, an empty line and the text line by line.
-// A line wider than the page is wrapped; a new page starts where the page is
-// full. Ending the document sends the job.
+// Margins are 15 mm; a line wider than the page is wrapped; a new page starts
+// where the page is full. Ending the document sends the job.
 
 #include <QDateTime>
 #include <QString>
