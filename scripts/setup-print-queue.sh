@@ -2,7 +2,8 @@
 # Sets up a real print queue for the printing test: starts the CUPS scheduler
 # when it is not running, adds the PDF printer "OrvintalePDF" (cups-pdf)
 # writing into /var/spool/orvintale-pdf, and makes it the default destination
-# when the machine has no other default. Safe to run again.
+# when the machine has no other default (or only another PDF printer). Safe to
+# run again.
 #
 # Never fails the caller: when the queue cannot be set up (no root, no
 # scheduler), it says why, and the printing test reports itself skipped.
@@ -48,7 +49,9 @@ $sudo lpadmin -p "$queue" -E -v "cups-pdf:/$instance" -P "$ppd" -D "PDF files in
   -o pdftops-renderer-default=pdftocairo 2>/dev/null || {
   say "the queue $queue could not be added"; exit 0; }
 default=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
-if [ -z "$default" ] || [ "$default" = "$queue" ]; then
+default_device=$( [ -n "$default" ] && lpstat -v "$default" 2>/dev/null | sed -n 's/^device for [^:]*: //p')
+# Another PDF printer as the default prints nothing on paper: it may be replaced.
+if [ -z "$default" ] || [ "$default" = "$queue" ] || [[ "$default_device" == cups-pdf:* ]]; then
   $sudo lpadmin -d "$queue"
   say "$queue (PDF files in $out) is the default printer"
 else

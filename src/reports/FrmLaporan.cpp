@@ -54,7 +54,7 @@ FrmLaporan::FrmLaporan(QWidget* owner)
 
     Picture1 = new QLabel(XPFrame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAccessibleName(QStringLiteral("Report"));
+    Picture1->setAccessibleName(QStringLiteral("Report picture"));
     Picture1->setGeometry(twips(8760, 120, 600, 600));
     Picture1->setPixmap(reportPicture(Picture1->width()));
     Picture1->setAttribute(Qt::WA_TransparentForMouseEvents);

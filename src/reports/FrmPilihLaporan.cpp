@@ -62,7 +62,7 @@ FrmPilihLaporan::FrmPilihLaporan(platform::MainWindowHost& main)
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAccessibleName(QStringLiteral("Report"));
+    Picture1->setAccessibleName(QStringLiteral("Report picture"));
     Picture1->setGeometry(twips(120, 1620, 480, 480));
     Picture1->setPixmap(reportPicture(Picture1->width()));
     Picture1->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the window: drag
