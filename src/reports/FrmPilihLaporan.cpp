@@ -2,6 +2,7 @@
 
 #include "DialogRunner.h"
 #include "DragForm.h"
+#include "FittedText.h"
 #include "FrmLaporan.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
@@ -59,6 +60,7 @@ FrmPilihLaporan::FrmPilihLaporan(platform::MainWindowHost& main)
         button->setFont(tahoma);
         group->addButton(button);
     }
+    platform::fitButtonTexts({OptDName, OptDnameUString, OptDetailInformasi});
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

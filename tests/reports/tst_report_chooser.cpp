@@ -15,6 +15,7 @@
 #include "ReportWriter.h"
 #include "TempHome.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 
 #include <QDir>
@@ -97,6 +98,7 @@ void TestReportChooser::showsItsOptions()
         QCOMPARE(captions, (QStringList{"Just View \" Display Name \"", "Display Name and Uninstall String ",
                                         "Report Information Details"}));
         QVERIFY(chooser.OptDName->isChecked());
+        QCOMPARE(test::textsThatDoNotFit(&chooser), QStringList());
         QCOMPARE(chooser.LblOK->caption(), QStringLiteral("&OK"));
         QCOMPARE(chooser.LblBatal->caption(), QStringLiteral("&Cancel"));
         QCOMPARE(chooser.parentWidget(), static_cast<QWidget*>(app::FrmMain::instance()));

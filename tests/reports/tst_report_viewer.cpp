@@ -12,6 +12,7 @@
 #include "ReportPrinter.h"
 #include "ReportWriter.h"
 #include "TempHome.h"
+#include "TextFit.h"
 #include "XPButton.h"
 
 #include <QLabel>
@@ -145,6 +146,7 @@ void TestReportViewer::windowLayout()
     QCOMPARE(viewer_->TxtLaporan->font().pointSizeF(), 8.25);
     QVERIFY(!viewer_->TxtLaporan->isReadOnly());
     QCOMPARE(viewer_->TxtLaporan->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(test::textsThatDoNotFit(viewer_), QStringList());
 }
 
 void TestReportViewer::loadsTheReportUnderItsLimit_data()
