@@ -302,8 +302,21 @@ void XPButton::resizeEvent(QResizeEvent* event)
 
 void XPButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        // A press on a window that is not active activates it before the
+        // press counts, as the window system does for a click; and the
+        // pointer is over the button wherever it is pressed there, even when
+        // no move came first (a tap, a click delivered by a tool).
+        if (!states_.formActive()) {
+            window()->activateWindow();
+            states_.parentActivated();
+        }
+        if (!states_.mouseOver()) {
+            const QPointF pos = event->position();
+            states_.mouseMove(0, shiftCode(event->modifiers()), float(pos.x()), float(pos.y()), width(), height());
+        }
         setFocus(Qt::MouseFocusReason);
+    }
     states_.mouseDown(buttonCode(event->button()));
 }
 

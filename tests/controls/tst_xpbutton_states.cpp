@@ -62,6 +62,8 @@ private slots:
     void doubleClick();
     void deactivatedWhileHeld();
     void inactiveWindowIgnoresHover();
+    void clickWithoutMoveOrActivation_data();
+    void clickWithoutMoveOrActivation();
     void hoverAndLeave();
     void focusInAndOut();
     void rightButtonDoesNotPress();
@@ -290,6 +292,42 @@ void TestXPButtonStates::inactiveWindowIgnoresHover()
     QVERIFY(w.button->states().mouseOver());
     QCOMPARE(w.button->drawState(), DrawState::Normal);
     QCOMPARE(w.moves.count(), 0);
+}
+
+void TestXPButtonStates::clickWithoutMoveOrActivation_data()
+{
+    QTest::addColumn<bool>("activeFirst");
+    // A tap, or a click delivered by a tool, reaches the button with no move
+    // before it; a click on a window that is not active activates it first,
+    // and the click counts.
+    QTest::newRow("active window, no move") << true;
+    QTest::newRow("inactive window, no move") << false;
+}
+
+void TestXPButtonStates::clickWithoutMoveOrActivation()
+{
+    QFETCH(bool, activeFirst);
+    ButtonWindow w;
+    QVERIFY(w.open());
+    QWidget elsewhere;
+    if (!activeFirst) {
+        elsewhere.setGeometry(400, 400, 100, 100);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!w.button->states().formActive());
+    }
+    QVERIFY(!w.button->states().mouseOver());
+    w.press(w.inside());
+    QCOMPARE(w.button->drawState(), DrawState::Pressed);
+    w.release(w.inside());
+    QCOMPARE(w.clicks.count(), 1);
+    QVERIFY(w.button->states().formActive());
+    QTRY_VERIFY(w.window.isActiveWindow());
+    // Other buttons only take the right button's press as before.
+    w.press(w.inside(), Qt::RightButton);
+    w.release(w.inside(), Qt::RightButton);
+    QCOMPARE(w.clicks.count(), 1);
 }
 
 void TestXPButtonStates::hoverAndLeave()
