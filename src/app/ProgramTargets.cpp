@@ -3,6 +3,7 @@
 // MainWindowHost side. Commands whose window does not exist yet fall back to
 // the placeholders.
 
+#include "BackupRoutines.h"
 #include "CommandTargets.h"
 #include "FrmMain.h"
 #include "FrmPilihLaporan.h"
@@ -29,15 +30,16 @@ public:
 
     // --- Backups -----------------------------------------------------------
 
-    void Backup_Registry(FrmMain& main) override { placeholders_->Backup_Registry(main); }
-    void showBackupRegistry(FrmMain& main) override { placeholders_->showBackupRegistry(main); }
-    void kembalikan_registry() override { placeholders_->kembalikan_registry(); }
-    void Hapus() override { placeholders_->Hapus(); }
-    void repaintBackupTree() override { placeholders_->repaintBackupTree(); }
-    void panggil_Nodes() override { placeholders_->panggil_Nodes(); }
+    void Backup_Registry(FrmMain& main) override { backups_.Backup_Registry(main); }
+    void showBackupRegistry(FrmMain& main) override { backups_.showBackupRegistry(main); }
+    void kembalikan_registry() override { backups_.kembalikan_registry(); }
+    void Hapus() override { backups_.Hapus(); }
+    void repaintBackupTree() override { backups_.repaintBackupTree(); }
+    void panggil_Nodes() override { backups_.panggil_Nodes(); }
+    // The automatic backup; a failed one does not stop the removal.
     void beforeEntryRemoved(FrmMain& main, const QString& keyName) override
     {
-        placeholders_->beforeEntryRemoved(main, keyName);
+        backups_.beforeEntryRemoved(main, keyName);
     }
 
     // --- Policies ----------------------------------------------------------
@@ -50,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<CommandTargets> placeholders_;
+    backups::BackupRoutines backups_;
 };
 
 }  // namespace

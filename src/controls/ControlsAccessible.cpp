@@ -63,8 +63,12 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name)
-            return captionText(check()->caption());
+        if (t == QAccessible::Name) {
+            // A box without a caption (its caption is a label beside it) is
+            // named by the widget's accessible name.
+            const QString caption = captionText(check()->caption());
+            return caption.isEmpty() ? check()->accessibleName() : caption;
+        }
         return QAccessibleWidget::text(t);
     }
 

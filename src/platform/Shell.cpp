@@ -139,7 +139,7 @@ qintptr SystemShell::shellExecute(const ShellExecuteRequest& request)
         if (!QFileInfo::exists(path))
             return SE_ERR_FNF;
         if (path.endsWith(QStringLiteral(".reg"), Qt::CaseInsensitive)) {
-            QStringList command = registryToolCommand();
+            QStringList command = registryImportCommand();
             if (command.isEmpty())
                 return SE_ERR_NOASSOC;
             const QString program = command.takeFirst();
@@ -204,20 +204,21 @@ void RestartDialog(QObject* owner, const QString& prompt, unsigned restartType)
     shellServices().restartDialog(owner, prompt, restartType);
 }
 
-QStringList registryToolCommand()
+QStringList registryImportCommand()
 {
-    const QString fromEnv = qEnvironmentVariable("ORVINTALE_REG_TOOL");
+    const QString fromEnv = qEnvironmentVariable("ORVINTALE_REG_IMPORT");
     QString tool;
     if (!fromEnv.isEmpty()) {
         tool = fromEnv;
     } else {
-        const QString name = QStringLiteral("orvintale-reg");
+        const QString name = QStringLiteral("orvintale-reg-import");
         const QString dir = applicationDir();
         QStringList candidates;
         if (!dir.isEmpty()) {
             candidates << dir + u'/' + name;
-            // In the build tree the program lies in src/app, the tool in tools/orvintale-reg.
-            candidates << QDir::cleanPath(dir + QStringLiteral("/../../tools/orvintale-reg/") + name);
+            // In the build tree the program lies in src/app (the tests in
+            // tests/<folder>), the importer in tools/orvintale-reg-import.
+            candidates << QDir::cleanPath(dir + QStringLiteral("/../../tools/orvintale-reg-import/") + name);
         }
         for (const QString& candidate : std::as_const(candidates)) {
             const QFileInfo info(candidate);

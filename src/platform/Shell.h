@@ -70,10 +70,10 @@ public:
 //    ftp://), or a file (relative names against the working folder). A bare
 //    name is never guessed into a web address: a file that does not exist
 //    gives SE_ERR_FNF without opening anything. A file ending in ".reg" (any
-//    case) is handed to the registry editor tool's import
-//    (registryToolCommand() followed by the file), started detached; anything
-//    else goes to the document opener (setDocumentOpener; without one,
-//    "xdg-open" is started detached).
+//    case) is handed to the import that asks (registryImportCommand()
+//    followed by the file), started detached; anything else goes to the
+//    document opener (setDocumentOpener; without one, "xdg-open" is started
+//    detached).
 //  - A working folder that does not exist is ignored (the program's folder,
 //    or the current folder for relative documents, is used instead).
 //  - restartDialog: the question of restartPrompt() with Yes and No buttons
@@ -105,11 +105,12 @@ void RestartDialog(QObject* owner, const QString& prompt = QString(),
                    unsigned restartType = EWX_REBOOT_POWEROFF_TYPE);
 
 // Settings.
-// The registry editor tool and the arguments before the file for an import
-// (the tool imports the files it is given, as regedit does):
-// $ORVINTALE_REG_TOOL when set, else "orvintale-reg" beside the running
-// program, in the build tree's tools/orvintale-reg, or on PATH.
-QStringList registryToolCommand();
+// The default action for a registry file and the arguments before the file:
+// the import that asks first and reports its outcome, as a registry editor's
+// own default action does. $ORVINTALE_REG_IMPORT when set, else
+// "orvintale-reg-import" beside the running program, in the build tree's
+// tools/orvintale-reg-import, or on PATH.
+QStringList registryImportCommand();
 // $ORVINTALE_RESTART_COMMAND when set, else "systemctl reboot".
 QString restartCommand();
 // The question shown when no prompt text is given (Windows' own wording).

@@ -119,14 +119,14 @@ private slots:
         QCOMPARE(shell.runAndWait(QString(), 2), -1);
     }
 
-    void regFilesGoToTheRegistryTool()
+    void regFilesGoToTheImportThatAsks()
     {
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("tool.log"));
-        const QString tool = writeScript(dir.filePath(QStringLiteral("fake-reg")),
+        const QString tool = writeScript(dir.filePath(QStringLiteral("fake-import")),
                                          QByteArray("printf '%s\\n' \"$@\" > '") + log.toUtf8() + "'");
-        EnvGuard env("ORVINTALE_REG_TOOL", tool.toUtf8());
-        QCOMPARE(registryToolCommand(), QStringList{tool});
+        EnvGuard env("ORVINTALE_REG_IMPORT", tool.toUtf8());
+        QCOMPARE(registryImportCommand(), QStringList{tool});
 
         const QString reg = dir.filePath(QStringLiteral("My Backup.REG"));
         QFile file(reg);

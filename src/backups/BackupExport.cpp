@@ -1,0 +1,48 @@
+#include "BackupExport.h"
+
+#include "ProgramFolder.h"
+#include "RegFileStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orv::backups {
+
+QString exportFilePath()
+{
+    return platform::programFile(QStringLiteral("temp") + QStringLiteral(".tmp"));
+}
+
+QString entryKeyPath(const QString& uninstallKeyPath, const QString& key)
+{
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + (uninstallKeyPath.isEmpty() ? kUninstallKeyPath : uninstallKeyPath) +
+           key;
+}
+
+void AppendLineToFile(const QString& text, const QString& file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    out.write(text.toUtf8() + "\r\n");
+}
+
+QString GetShortPath(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? path : QString();
+}
+
+bool ExportRegKey(const QString& keyPath, const QString& file, QString* error)
+{
+    AppendLineToFile(QString(), file);
+    const QString target = GetShortPath(file);
+    if (target.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(file);
+        return false;
+    }
+    return regfile::exportKeyToFile(keyPath, target, error);
+}
+
+}  // namespace orv::backups

@@ -1,0 +1,40 @@
+#pragma once
+// The export step of a backup: the registry editor's export of a key and its
+// subtree into the export file (temp.tmp in the program's folder), which the
+// backup manager then reads and deletes. The export is made in process by
+// the same code as "orvintale-reg /E": no process is started and no command
+// line is quoted, and the file is complete when ExportRegKey returns.
+
+#include <QString>
+
+namespace orv::backups {
+
+// HKEY_LOCAL_MACHINE's uninstall key path, with its trailing backslash.
+inline const QString kUninstallKeyPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
+// The key that "Backup All Uninstall (Key)" exports: the whole uninstall key.
+inline const QString kAllEntriesKey =
+    QStringLiteral("HKEY_LOCAL_MACHINE") + QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+
+// The export file: "temp.tmp" in the program's folder.
+QString exportFilePath();
+
+// "HKEY_LOCAL_MACHINE\" + uninstallKeyPath + key: the key of one entry.
+// An empty uninstallKeyPath stands for kUninstallKeyPath.
+QString entryKeyPath(const QString& uninstallKeyPath, const QString& key);
+
+// Appends text and CR LF to a file (UTF-8), creating it when needed. Every
+// failure is ignored.
+void AppendLineToFile(const QString& text, const QString& file);
+
+// The path as an export takes it: the path itself when the file exists (the
+// export passes it as one argument, so no short form is needed), empty
+// otherwise.
+QString GetShortPath(const QString& path);
+
+// Exports keyPath ("HKEY_LOCAL_MACHINE\..." as the registry tool takes it)
+// and its subtree into file, replacing the file's content. The file is
+// created first with an empty line, which is what a failed export (a missing
+// key) leaves. Returns whether the export was written; *error says why not.
+bool ExportRegKey(const QString& keyPath, const QString& file, QString* error = nullptr);
+
+}  // namespace orv::backups

@@ -1,0 +1,46 @@
+#include "BackupSave.h"
+
+#include "BackupText.h"
+#include "MessageBox.h"
+
+namespace orv::backups {
+namespace {
+
+const QString kErrorTitle = QStringLiteral("error !!");
+
+}  // namespace
+
+QString replaceQuestion(const QString& fileName)
+{
+    return QStringLiteral("File with name [ ") + fileName + QStringLiteral(" ] already exist.") +
+           QStringLiteral("\r\n") + QStringLiteral("Would you like to replace the existing file ?");
+}
+
+bool saveBackup(const BackupFolder& folder, const QString& typedName, const QString& text)
+{
+    using namespace platform;
+    if (text.isEmpty()) {
+        MsgBox(kEmptyTextMessage, MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+        return false;
+    }
+    const BackupName name = checkBackupName(typedName);
+    if (!name.ok()) {
+        MsgBox(name.error, MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+        return false;
+    }
+    if (folder.contains(name.fileName) &&
+        MsgBox(replaceQuestion(name.fileName), MsgButtons::YesNo, MsgIcon::Information,
+               QStringLiteral("Informatin !!")) != MsgAnswer::Yes) {
+        return false;
+    }
+    QString error;
+    if (!folder.save(name.fileName, encodeBackup(text + QStringLiteral("\r\n")), &error)) {
+        MsgBox(QStringLiteral("The backup %1 could not be saved: %2\r\nNothing was written.")
+                   .arg(folder.filePath(name.fileName), error),
+               MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orv::backups

@@ -1,0 +1,21 @@
+#pragma once
+// Saving the backup manager's text as a named backup, with the manager's
+// messages: an empty text and a refused name are reported and write nothing;
+// an existing file is replaced only when the user answers Yes.
+
+#include "BackupFolder.h"
+
+#include <QString>
+
+namespace orv::backups {
+
+inline const QString kEmptyTextMessage = QStringLiteral("List on text not found !!");
+
+// The question asked before fileName is replaced.
+QString replaceQuestion(const QString& fileName);
+
+// Saves text followed by CR LF as the backup typedName (lower case, ".reg")
+// in folder, in the export's format. Returns true when the file was written.
+bool saveBackup(const BackupFolder& folder, const QString& typedName, const QString& text);
+
+}  // namespace orv::backups

@@ -1,0 +1,406 @@
+#include "FrmBackupRegistry.h"
+
+#include "BackupExport.h"
+#include "BackupSave.h"
+#include "BackupText.h"
+#include "Check.h"
+#include "DragForm.h"
+#include "Guarded.h"
+#include "MainWindowHost.h"
+#include "MessageBox.h"
+#include "Shell.h"
+#include "XPButton.h"
+#include "XPFrame.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+namespace orv::backups {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr QRect twips(int x, int y, int width, int height)
+{
+    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+}
+
+const QString kRootKey = QStringLiteral("r");
+const QString kSeeList = QStringLiteral("<< See list Backup");
+const QString kBack = QStringLiteral("Back >>");
+
+QFont tahoma(bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// A sheet of paper with a folded corner; its face in `face`.
+QPixmap documentPicture(QColor face, QColor lines)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPainterPath sheet;
+    sheet.moveTo(2.5, 0.5);
+    sheet.lineTo(10.5, 0.5);
+    sheet.lineTo(13.5, 3.5);
+    sheet.lineTo(13.5, 15.5);
+    sheet.lineTo(2.5, 15.5);
+    sheet.closeSubpath();
+    p.fillPath(sheet, face);
+    p.setPen(QColor(64, 64, 96));
+    p.drawPath(sheet);
+    p.drawLine(QPointF(10.5, 0.5), QPointF(10.5, 3.5));
+    p.drawLine(QPointF(10.5, 3.5), QPointF(13.5, 3.5));
+    // Three little blocks: a registry file.
+    const QColor blocks[3] = {QColor(220, 40, 40), QColor(40, 150, 40), QColor(40, 80, 220)};
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRect(4 + 3 * i, 11, 2, 2), blocks[i]);
+    p.setPen(lines);
+    for (int y = 5; y <= 9; y += 2)
+        p.drawLine(4, y, 11, y);
+    return picture;
+}
+
+// A closed yellow folder: the tree's root.
+QPixmap folderPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(150, 110, 20));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(1, 2, 6, 3);
+    p.setBrush(QColor(250, 220, 110));
+    p.drawRect(1, 4, 14, 10);
+    return picture;
+}
+
+// ImageList2: 1 selected file, 2 file, 3 root.
+QList<QPixmap> treePictures()
+{
+    return {documentPicture(QColor(200, 220, 255), QColor(40, 70, 160)),
+            documentPicture(Qt::white, QColor(150, 150, 170)), folderPicture()};
+}
+
+QLabel* label(const QString& text, QWidget* parent, QRect where, const QString& name)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(where);
+    l->setFont(tahoma());
+    return l;
+}
+
+// Runs a handler so that no error leaves the event it answers.
+template <typename F>
+auto guarded(F f)
+{
+    return [f] { platform::runGuarded(f); };
+}
+
+}  // namespace
+
+FrmBackupRegistry::FrmBackupRegistry(platform::MainWindowHost& host, std::function<void()> backupRegistry)
+    : QDialog(host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
+      backupRegistry_(std::move(backupRegistry)), folder_(BackupFolder::ofProgram())
+{
+    buildControls();
+    Form_Load();
+}
+
+void FrmBackupRegistry::buildControls()
+{
+    setObjectName(QStringLiteral("FrmBackupRegistry"));
+    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Backup Registry"));
+    setFixedSize(twips(0, 0, 8535, 5640).size());
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    LblInformasi = label(QStringLiteral(">> New Backup :"), this, twips(120, 120, 5640, 255),
+                         QStringLiteral("LblInformasi"));
+    LblInformasi->setFont(tahoma(true));
+    LblInformasi->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    LblInformasi->setTextFormat(Qt::PlainText);
+
+    chkBakup = new controls::Check(QStringLiteral("Check"), this);
+    chkBakup->setObjectName(QStringLiteral("chkBakup"));
+    chkBakup->setGeometry(twips(6000, 105, 2415, 255));
+
+    auto* frame = new controls::XPFrame(QString(), this);
+    frame->setObjectName(QStringLiteral("XPFrame1"));
+    frame->setGeometry(twips(120, 420, 8295, 3480));
+
+    TreeViewBackup = new platform::TreeView(frame);
+    TreeViewBackup->setObjectName(QStringLiteral("TreeViewBackup"));
+    TreeViewBackup->setGeometry(twips(120, 180, 2535, 3180));
+    TreeViewBackup->setImageList(treePictures());
+    TreeViewBackup->setToolTip(QStringLiteral("Please double click for Export backup to Registry"));
+    TreeViewBackup->setAccessibleName(QStringLiteral("Backup files"));
+
+    TxtBackup = new QPlainTextEdit(frame);
+    TxtBackup->setObjectName(QStringLiteral("TxtBackup"));
+    TxtBackup->setGeometry(twips(2760, 180, 5415, 3180));
+    TxtBackup->setReadOnly(true);
+    TxtBackup->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TxtBackup->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TxtBackup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TxtBackup->setFont(tahoma());
+    TxtBackup->setAccessibleName(QStringLiteral("Backup text"));
+
+    CheckBSUS = new controls::Check(QString(), this);
+    CheckBSUS->setObjectName(QStringLiteral("CheckBSUS"));
+    CheckBSUS->setGeometry(twips(120, 3990, 255, 255));
+    CheckBSUS->setAccessibleName(QStringLiteral("Backup All Uninstall (Key)"));
+    LblBSUS = label(QStringLiteral("Backup All Uninstall (Key)"), this, twips(420, 3990, 3300, 255),
+                    QStringLiteral("LblBSUS"));
+    LblBSUS->setEnabled(false);
+
+    Label2 = label(QStringLiteral("Warning : Please don't modify text on list registry. If you want to add new "
+                                  "description or information, you can add string \" ; \" in front of before you "
+                                  "write description."),
+                   this, twips(120, 4290, 8295, 435), QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+    Label3 = label(QStringLiteral("Example >> ; Write new information "), this, twips(120, 4740, 8295, 240),
+                   QStringLiteral("Label3"));
+    Label3->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
+
+    Label1 = label(QStringLiteral("File :"), this, twips(120, 5130, 480, 255), QStringLiteral("Label1"));
+    TxtSimpan = new QLineEdit(this);
+    TxtSimpan->setObjectName(QStringLiteral("TxtSimpan"));
+    TxtSimpan->setGeometry(twips(600, 5085, 4695, 315));
+    TxtSimpan->setToolTip(QStringLiteral("Write file name for save"));
+    TxtSimpan->setAccessibleName(QStringLiteral("File :"));
+    Label1->setBuddy(TxtSimpan);
+
+    LblOK = new controls::XPButton(QStringLiteral("&Save"), this);
+    LblOK->setObjectName(QStringLiteral("LblOK"));
+    LblOK->setGeometry(twips(5880, 5055, 1215, 375));
+    LblBatal = new controls::XPButton(QStringLiteral("&Close"), this);
+    LblBatal->setObjectName(QStringLiteral("LblBatal"));
+    LblBatal->setGeometry(twips(7200, 5055, 1215, 375));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+
+    connect(LblOK, &controls::XPButton::Click, this, guarded([this] { LblOK_Click(); }));
+    connect(LblBatal, &controls::XPButton::Click, this, guarded([this] { LblBatal_Click(); }));
+    connect(chkBakup, &controls::Check::Click, this, guarded([this] { chkBakup_Click(); }));
+    connect(CheckBSUS, &controls::Check::Click, this, guarded([this] { CheckBSUS_Click(); }));
+    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
+    // The timer's rule also runs as the name changes, so Save follows at once.
+    connect(TxtSimpan, &QLineEdit::textChanged, this, guarded([this] { Timer1_Timer(); }));
+    connect(TreeViewBackup, &platform::TreeView::NodeClick, this, [this](const platform::Node& node) {
+        platform::runGuarded([&] { TreeViewBackup_NodeClick(node); });
+    });
+    connect(TreeViewBackup, &platform::TreeView::DblClick, this, guarded([this] { TreeViewBackup_DblClick(); }));
+    connect(TreeViewBackup, &platform::TreeView::MouseDown, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
+                platform::runGuarded([&] { TreeViewBackup_MouseDown(button, pos); });
+            });
+    Timer1_Timer();
+    Timer1->start();
+}
+
+void FrmBackupRegistry::Form_Load()
+{
+    folder_.create();
+    LoadText();
+    QFile::remove(exportFilePath());
+}
+
+bool FrmBackupRegistry::isRoot(const platform::Node& node)
+{
+    return node.Key() == kRootKey;
+}
+
+void FrmBackupRegistry::showText(const LinesText& text, bool whole)
+{
+    const QString& shown = whole ? text.whole : text.shown;
+    // The box takes LF as its line end; the text keeps CR LF for saving.
+    QString forBox = shown;
+    forBox.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    TxtBackup->setPlainText(forBox);
+    wholeText_ = text.whole;
+}
+
+void FrmBackupRegistry::clearText()
+{
+    TxtBackup->clear();
+    wholeText_.clear();
+}
+
+void FrmBackupRegistry::LoadText()
+{
+    clearText();
+    const QString file = exportFilePath();
+    LinesText text;
+    if (!readTextFile(file, text, kLoadTextLimit))
+        return;
+    if (text.tooLarge) {
+        platform::MsgBox(QStringLiteral("This File {") + file + QStringLiteral("} too large to Open"),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
+    }
+    showText(text, false);
+}
+
+void FrmBackupRegistry::panggil_Nodes()
+{
+    const QStringList files = folder_.files();
+    auto& nodes = TreeViewBackup->Nodes();
+    nodes.Clear();
+    nodes.Add(QString(), platform::tvwLast, kRootKey, QStringLiteral("File Reg Backup"), 3);
+    for (const QString& file : files)
+        nodes.Add(kRootKey, platform::tvwChild, QString(), file, 2, 1);
+    nodes(kRootKey).setExpanded(true);
+}
+
+void FrmBackupRegistry::kembalikan_registry()
+{
+    const platform::Node node = TreeViewBackup->SelectedItem();
+    if (!node) {
+        platform::MsgBox(QStringLiteral("Nothing to open!"), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
+                         platform::kApplicationTitle);
+        return;
+    }
+    if (isRoot(node))
+        return;  // the root stands for no file
+    platform::ShellExecuteA(this, QString(), folder_.filePath(node.Text()), QString(), QString(),
+                            platform::SW_SHOWNORMAL);
+    restoreStarted_ = true;
+}
+
+void FrmBackupRegistry::Hapus()
+{
+    const platform::Node node = TreeViewBackup->SelectedItem();
+    if (!node || isRoot(node)) {
+        platform::MsgBox(QStringLiteral("Nothing to delete!"), platform::MsgButtons::Ok,
+                         platform::MsgIcon::Exclamation, platform::kApplicationTitle);
+        return;
+    }
+    const QString name = node.Text();
+    if (platform::MsgBox(QStringLiteral("Are you sure remove Backup Registry : ") + name + QStringLiteral("?"),
+                         platform::MsgButtons::YesNo, platform::MsgIcon::Information,
+                         QStringLiteral("Delete")) != platform::MsgAnswer::Yes)
+        return;
+    QString error;
+    if (!folder_.remove(name, &error)) {
+        platform::MsgBox(QStringLiteral("The backup %1 could not be deleted: %2").arg(folder_.filePath(name), error),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Delete"));
+    }
+    panggil_Nodes();
+}
+
+void FrmBackupRegistry::RefreshTree()
+{
+    TreeViewBackup->update();
+    panggil_Nodes();
+}
+
+void FrmBackupRegistry::LblOK_Click()
+{
+    if (!saveBackup(folder_, TxtSimpan->text(), wholeText_))
+        return;
+    clearText();
+    TxtSimpan->clear();
+    LblOK->setEnabled(false);
+    TreeViewBackup->update();
+}
+
+void FrmBackupRegistry::LblBatal_Click()
+{
+    close();
+}
+
+void FrmBackupRegistry::chkBakup_Click()
+{
+    if (chkBakup->storedValue() == 1) {
+        panggil_Nodes();
+        LblInformasi->setText(QStringLiteral(">> Please double click for Export backup to Registry"));
+        clearText();
+        TxtSimpan->clear();
+        chkBakup->setCaption(kBack);
+        CheckBSUS->setValue(0);
+        CheckBSUS->setEnabled(false);
+    } else {
+        CheckBSUS->setValue(0);
+        CheckBSUS->setEnabled(true);
+        chkBakup->setCaption(kSeeList);
+        TreeViewBackup->Nodes().Clear();
+        clearText();
+        backupRegistry_();
+        LoadText();
+        QFile::remove(exportFilePath());
+    }
+}
+
+void FrmBackupRegistry::CheckBSUS_Click()
+{
+    if (CheckBSUS->storedValue() == 1) {
+        ExportRegKey(kAllEntriesKey, exportFilePath());
+        LoadText();
+        QFile::remove(exportFilePath());
+        LblInformasi->setText(QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
+        TreeViewBackup->Nodes().Clear();
+        chkBakup->setCaption(kSeeList);
+        chkBakup->setValue(0);
+        TxtSimpan->clear();
+        LblBSUS->setEnabled(true);
+    } else {
+        chkBakup->setCaption(kSeeList);
+        chkBakup->setValue(0);
+        TreeViewBackup->Nodes().Clear();
+        LblBSUS->setEnabled(false);
+        backupRegistry_();
+        LoadText();
+        QFile::remove(exportFilePath());
+    }
+}
+
+void FrmBackupRegistry::Timer1_Timer()
+{
+    LblOK->setEnabled(!TxtSimpan->text().isEmpty());
+}
+
+void FrmBackupRegistry::TreeViewBackup_NodeClick(const platform::Node& node)
+{
+    clearText();
+    if (!node || isRoot(node))
+        return;
+    LinesText text;
+    if (readTextFile(folder_.filePath(node.Text()), text))
+        showText(text, true);
+}
+
+void FrmBackupRegistry::TreeViewBackup_DblClick()
+{
+    kembalikan_registry();
+}
+
+void FrmBackupRegistry::TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::RightButton)
+        host_.showBackupMenu(TreeViewBackup->mapToGlobal(pos));
+}
+
+void FrmBackupRegistry::mousePressEvent(QMouseEvent* event)
+{
+    // Any button pressed on the window's body moves the window.
+    platform::DragForm(this);
+    QDialog::mousePressEvent(event);
+}
+
+}  // namespace orv::backups

@@ -1,0 +1,100 @@
+#pragma once
+// The backup manager: shows a fresh export of the selected entry (or of the
+// whole uninstall key) and saves it as a named backup; in list mode it lists
+// the backups of the backup folder, shows one when clicked, restores one by
+// a double click or the tree's menu, and deletes one. Save's rules are in
+// BackupSave.h, the files in BackupFolder.h, reading them in BackupText.h.
+
+#include "BackupFolder.h"
+#include "TreeView.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace orv::controls {
+class Check;
+class XPButton;
+class XPFrame;
+}
+namespace orv::platform {
+class MainWindowHost;
+}
+
+namespace orv::backups {
+
+struct LinesText;
+
+class FrmBackupRegistry : public QDialog {
+    Q_OBJECT
+public:
+    // Creating the window loads it (Form_Load). backupRegistry is the main
+    // window's Backup_Registry, which the check boxes run to export the
+    // selected entry again; it also sets LblInformasi.
+    FrmBackupRegistry(platform::MainWindowHost& host, std::function<void()> backupRegistry);
+
+    controls::Check* chkBakup = nullptr;
+    controls::Check* CheckBSUS = nullptr;
+    QLabel* LblBSUS = nullptr;
+    QLabel* LblInformasi = nullptr;
+    platform::TreeView* TreeViewBackup = nullptr;
+    QPlainTextEdit* TxtBackup = nullptr;
+    QLabel* Label1 = nullptr;  // "File :"
+    QLineEdit* TxtSimpan = nullptr;
+    controls::XPButton* LblOK = nullptr;     // "&Save"
+    controls::XPButton* LblBatal = nullptr;  // "&Close"
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The export file into TxtBackup (up to the length limit, with its
+    // message once when the export is longer).
+    void LoadText();
+    // Fills the tree again from the backup folder.
+    void panggil_Nodes();
+    // Hands the selected backup to the shell's default action (the import
+    // that asks); "Nothing to open!" without a selected node.
+    void kembalikan_registry();
+    // Deletes the selected backup after asking.
+    void Hapus();
+    // Menu2's "Refresh": repaints the tree and fills it again.
+    void RefreshTree();
+
+    void LblOK_Click();
+    void LblBatal_Click();
+    void chkBakup_Click();
+    void CheckBSUS_Click();
+    void Timer1_Timer();
+    void TreeViewBackup_NodeClick(const platform::Node& node);
+    void TreeViewBackup_DblClick();
+    void TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint pos);
+
+    const BackupFolder& folder() const { return folder_; }
+    // What Save writes: the whole text TxtBackup shows the start of.
+    const QString& wholeText() const { return wholeText_; }
+    // Whether a backup was handed to the shell for restoring.
+    bool restoreStarted() const { return restoreStarted_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void showText(const LinesText& text, bool whole);
+    void clearText();
+    static bool isRoot(const platform::Node& node);
+
+    platform::MainWindowHost& host_;
+    std::function<void()> backupRegistry_;
+    BackupFolder folder_;
+    QString wholeText_;
+    bool restoreStarted_ = false;
+};
+
+}  // namespace orv::backups

@@ -1,0 +1,96 @@
+#pragma once
+// Fixtures of the backup tests: uninstall entries with every kind of value,
+// many entries in one change, the registry tool's own export to compare
+// with, every file under a folder (to see that nothing was written), and the
+// backup tree's rows.
+
+#include "RegistryFixtures.h"
+#include "RegistryStore.h"
+#include "TreeView.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTreeView>
+
+namespace orv::test {
+
+// An entry with values of every common type and a subkey with a value.
+inline bool addRichEntry(const QString& key, const QString& displayName)
+{
+    const QString path = kUninstall + u'\\' + key;
+    return addEntry(key, {{"DisplayName", displayName},
+                          {"UninstallString", "\"/opt/" + key + "/uninstall\" --quiet"},
+                          {"Publisher", "Publisher of " + displayName}}) &&
+           setDword(HKEY_LOCAL_MACHINE, path, "NoModify", 1) &&
+           setRaw(HKEY_LOCAL_MACHINE, path, "Blob", REG_BINARY, QByteArray("\x00\x01\xfe\xff", 4)) &&
+           setRaw(HKEY_LOCAL_MACHINE, path, "Paths", REG_MULTI_SZ, QByteArray("one\0two\0\0", 9)) &&
+           setRaw(HKEY_LOCAL_MACHINE, path, "Home", REG_EXPAND_SZ, QByteArray("%HOME%\\app\0", 11)) &&
+           setString(HKEY_LOCAL_MACHINE, path + "\\Components", "Core", "installed");
+}
+
+// count entries "entry-00000"... with seven text values, in one change.
+inline bool addManyEntries(int count)
+{
+    platform::RegistryTransaction change;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("entry-%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (!addEntry(name, {{"DisplayName", "Program number " + QString::number(i)},
+                             {"UninstallString", "/opt/" + name + "/uninstall --all"},
+                             {"Publisher", "Publisher " + QString::number(i % 97)},
+                             {"DisplayVersion", QStringLiteral("1.%1.%2").arg(i % 10).arg(i)},
+                             {"HelpLink", "https://help.example/" + name},
+                             {"URLInfoAbout", "https://about.example/" + name},
+                             {"Contact", "support@example.org"}}))
+            return false;
+    }
+    return change.commit() == ERROR_SUCCESS;
+}
+
+// Runs "orvintale-reg /E file key" over the store in registryFolder; true
+// when it succeeded.
+inline bool exportWithTool(const QString& tool, const QString& registryFolder, const QString& key,
+                           const QString& file)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVINTALE_REGISTRY"), registryFolder);
+    process.setProcessEnvironment(env);
+    process.start(tool, {QStringLiteral("/E"), file, key});
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Every file below folder with its bytes, by path.
+inline QMap<QString, QByteArray> filesUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+// The model index of the backup tree's root (child < 0) or of its child.
+inline QModelIndex treeRow(platform::TreeView* tree, int child = -1)
+{
+    QAbstractItemModel* model = tree->itemView()->model();
+    const QModelIndex root = model->index(0, 0);
+    return child < 0 ? root : model->index(child, 0, root);
+}
+
+// The texts of the root's children, in order.
+inline QStringList treeFiles(platform::TreeView* tree)
+{
+    QStringList texts;
+    const QModelIndex root = treeRow(tree);
+    for (int i = 0; i < tree->itemView()->model()->rowCount(root); ++i)
+        texts.append(treeRow(tree, i).data().toString());
+    return texts;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,617 @@
+// The backup manager through its real controls, opened as the main window
+// opens it (Backup_Registry, then the modal window) over a stand-in main
+// window, with a temporary store and program folder and recording fakes for
+// message boxes and the shell.
+
+#include "BackupExport.h"
+#include "BackupFixtures.h"
+#include "BackupRoutines.h"
+#include "BackupText.h"
+#include "Check.h"
+#include "DialogScript.h"
+#include "FakeMainHost.h"
+#include "Files.h"
+#include "FrmBackupRegistry.h"
+#include "Gui.h"
+#include "MessageRecorder.h"
+#include "ProgramFolder.h"
+#include "RegImport.h"
+#include "ShellRecorder.h"
+#include "TempHome.h"
+#include "TempRegistry.h"
+#include "XPButton.h"
+
+#include <QAccessible>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeView>
+
+using namespace orv;
+using namespace orv::backups;
+
+namespace {
+
+const QString kTool = QStringLiteral(ORV_REG_TOOL);
+
+// The text box's content as the manager was given it (CR LF line ends).
+QString boxText(const FrmBackupRegistry& window)
+{
+    QString text = window.TxtBackup->toPlainText();
+    return text.isEmpty() ? text : text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void clickNode(FrmBackupRegistry& window, int child)
+{
+    QTreeView* view = window.TreeViewBackup->itemView();
+    const QRect rect = view->visualRect(test::treeRow(window.TreeViewBackup, child));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void doubleClickNode(FrmBackupRegistry& window, int child)
+{
+    QTreeView* view = window.TreeViewBackup->itemView();
+    const QRect rect = view->visualRect(test::treeRow(window.TreeViewBackup, child));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void save(FrmBackupRegistry& window, const QString& name)
+{
+    window.TxtSimpan->clear();
+    window.TxtSimpan->setFocus();
+    QTest::keyClicks(window.TxtSimpan, name);
+    test::click(window.LblOK);
+}
+
+// Every value of a key and of its subkeys, as comparable text.
+QStringList treeOf(const QString& subKey)
+{
+    QStringList lines;
+    for (const test::RawValue& value : test::valuesOf(HKEY_LOCAL_MACHINE, subKey))
+        lines.append(QStringLiteral("%1|%2|%3|%4")
+                         .arg(subKey, value.name)
+                         .arg(value.type)
+                         .arg(QString::fromLatin1(value.data.toHex())));
+    for (const QString& child : test::subKeyNames(HKEY_LOCAL_MACHINE, subKey))
+        lines += treeOf(subKey + u'\\' + child);
+    return lines;
+}
+
+}  // namespace
+
+class TestFrmBackupRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithTheSelectedEntrysExport();
+    void noSelectionExportsNothingAndKeepsThePreviousLabel();
+    void largeExportShowsUpToTheLimitAndSavesTheWhole();
+    void saveWritesTheLowerCaseNameAndAsksBeforeReplacing();
+    void saveFollowsTheName();
+    void refusedNamesWriteNothingAnywhere_data();
+    void refusedNamesWriteNothingAnywhere();
+    void listModeWithAnEmptyFolderShowsOnlyTheRoot();
+    void listModeShowsTheBackupsAlphabetically();
+    void clickedBackupSavesUnderAnotherName();
+    void deleteAsksAndRefills_data();
+    void deleteAsksAndRefills();
+    void deleteWithoutAFileDeletesNothing_data();
+    void deleteWithoutAFileDeletesNothing();
+    void restoreHandsTheBackupToTheShell();
+    void switchingBackExportsTheSelectedEntryAgain();
+    void rightClickOnTheTreeShowsTheBackupMenu();
+    void menuItemsWithoutAnOpenManagerDoNothing();
+    void restoreRoundTrip();
+
+private:
+    // Opens the manager as the main window's commands do and runs action in it.
+    void open(const std::function<void(FrmBackupRegistry&)>& action);
+
+    std::unique_ptr<test::TempHome> home_;
+    std::unique_ptr<test::TempRegistry> registry_;
+    std::unique_ptr<test::MessageRecorder> messages_;
+    std::unique_ptr<test::ShellRecorder> shell_;
+    std::unique_ptr<test::FakeMainHost> host_;
+    std::unique_ptr<BackupRoutines> routines_;
+};
+
+void TestFrmBackupRegistry::init()
+{
+    home_ = std::make_unique<test::TempHome>();
+    registry_ = std::make_unique<test::TempRegistry>();
+    QVERIFY(home_->ok() && registry_->ok());
+    QVERIFY(test::addRichEntry("MyApp", "My Application"));
+    QVERIFY(test::addRichEntry("Other Tool", "Other Tool"));
+    messages_ = std::make_unique<test::MessageRecorder>();
+    shell_ = std::make_unique<test::ShellRecorder>();
+    host_ = std::make_unique<test::FakeMainHost>();
+    QVERIFY(test::showActive(host_.get()));
+    routines_ = std::make_unique<BackupRoutines>();
+}
+
+void TestFrmBackupRegistry::cleanup()
+{
+    routines_.reset();
+    host_.reset();
+    shell_.reset();
+    messages_.reset();
+    registry_.reset();
+    home_.reset();
+}
+
+void TestFrmBackupRegistry::open(const std::function<void(FrmBackupRegistry&)>& action)
+{
+    test::DialogScript dialogs;
+    bool ran = false;
+    dialogs.next(QStringLiteral("FrmBackupRegistry"), [&](QDialog& dialog) {
+        auto* window = qobject_cast<FrmBackupRegistry*>(&dialog);
+        QVERIFY(window);
+        QVERIFY(window->isModal());
+        QCOMPARE(window->parentWidget(), host_.get());
+        ran = true;
+        action(*window);
+    });
+    routines_->Backup_Registry(*host_);
+    routines_->showBackupRegistry(*host_);
+    QVERIFY(ran);
+    QCOMPARE(dialogs.opened, QStringList{"FrmBackupRegistry"});
+    QVERIFY(!routines_->manager());  // unloaded when closed
+}
+
+void TestFrmBackupRegistry::opensWithTheSelectedEntrysExport()
+{
+    QVERIFY(host_->select("MyApp"));
+    const QString expected = home_->filePath("tool.reg");
+    QVERIFY(test::exportWithTool(kTool, registry_->folder(), entryKeyPath(QString(), "MyApp"), expected));
+    const QString exported = decodeRegText(test::readFile(expected));
+
+    open([&](FrmBackupRegistry& w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral("Orvintale Uninstaller - Backup Registry"));
+        QCOMPARE(w.size(), QSize(8535 / 15, 5640 / 15));
+        QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup For : My Application"));
+        QCOMPARE(w.wholeText(), exported);
+        QCOMPARE(boxText(w), exported);
+        QVERIFY(w.TxtBackup->isReadOnly());
+        QVERIFY(!QFileInfo::exists(exportFilePath()));  // read and deleted
+        QVERIFY(QFileInfo(w.folder().path()).isDir());
+        QCOMPARE(w.folder().path(), platform::programFolder() + "/Backup Registry");
+        // The first display.
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("Check"));
+        QCOMPARE(w.chkBakup->storedValue(), 0);
+        QCOMPARE(w.CheckBSUS->storedValue(), 0);
+        QVERIFY(w.CheckBSUS->isEnabled());
+        QVERIFY(!w.LblBSUS->isEnabled());
+        QCOMPARE(w.LblBSUS->text(), QStringLiteral("Backup All Uninstall (Key)"));
+        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 0);
+        QVERIFY(w.TxtSimpan->text().isEmpty());
+        QVERIFY(!w.LblOK->isEnabled());
+        QCOMPARE(w.LblOK->caption(), QStringLiteral("&Save"));
+        QCOMPARE(w.LblBatal->caption(), QStringLiteral("&Close"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("File :"));
+        QCOMPARE(w.TreeViewBackup->toolTip(), QStringLiteral("Please double click for Export backup to Registry"));
+        QCOMPARE(w.TxtSimpan->toolTip(), QStringLiteral("Write file name for save"));
+        QVERIFY(w.Label2->text().startsWith("Warning : Please don't modify text on list registry."));
+        QCOMPARE(w.Label3->text(), QStringLiteral("Example >> ; Write new information "));
+        QCOMPARE(w.Timer1->interval(), 100);
+        QVERIFY(w.Timer1->isActive());
+        // Every control is named for assistive technology.
+        for (QWidget* control : std::initializer_list<QWidget*>{w.CheckBSUS, w.chkBakup, w.TxtBackup, w.TxtSimpan,
+                                                                 w.TreeViewBackup, w.LblOK, w.LblBatal}) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(face);
+            QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.CheckBSUS)->text(QAccessible::Name),
+                 QStringLiteral("Backup All Uninstall (Key)"));
+        test::click(w.LblBatal);
+        QVERIFY(!w.isVisible());
+    });
+    QVERIFY(messages_->requests.isEmpty());
+    QCOMPARE(host_->refreshes, 0);
+}
+
+void TestFrmBackupRegistry::noSelectionExportsNothingAndKeepsThePreviousLabel()
+{
+    QVERIFY(host_->select("MyApp"));
+    open([](FrmBackupRegistry&) {});
+    host_->list->itemView()->selectionModel()->clear();
+    QVERIFY(host_->selectedKey().isEmpty());
+    open([&](FrmBackupRegistry& w) {
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup For : My Application"));
+        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QVERIFY(w.wholeText().isEmpty());
+    });
+    QVERIFY(!QFileInfo::exists(exportFilePath()));
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestFrmBackupRegistry::largeExportShowsUpToTheLimitAndSavesTheWhole()
+{
+    QVERIFY(test::addManyEntries(20000));
+    const QString expected = home_->filePath("tool.reg");
+    QVERIFY(test::exportWithTool(kTool, registry_->folder(), kAllEntriesKey, expected));
+    const QString exported = decodeRegText(test::readFile(expected));
+    QVERIFY(exported.size() > 10 * kLoadTextLimit);
+
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.CheckBSUS);
+        QCOMPARE(w.CheckBSUS->storedValue(), 1);
+        QCOMPARE(messages_->requests.size(), 1);  // once
+        const platform::MessageRequest& message = messages_->requests[0];
+        QCOMPARE(message.text, "This File {" + platform::programFolder() + "/temp.tmp} too large to Open");
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+        QCOMPARE(message.buttons, platform::MsgButtons::Ok);
+        QCOMPARE(message.title, QStringLiteral("Error !!"));
+        // The lines up to the one that reaches the limit.
+        const QString shown = boxText(w);
+        QCOMPARE(shown, readLines(exported, kLoadTextLimit).shown);
+        QVERIFY(shown.size() >= kLoadTextLimit && shown.size() < kLoadTextLimit + 200);
+        QVERIFY(exported.startsWith(shown));
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
+        QVERIFY(w.LblBSUS->isEnabled());
+        QVERIFY(!QFileInfo::exists(exportFilePath()));
+
+        save(w, "All Entries");
+        QCOMPARE(messages_->requests.size(), 1);
+        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+    });
+    const QByteArray saved = test::readFile(platform::programFolder() + "/Backup Registry/all entries.reg");
+    QCOMPARE(saved, encodeBackup(exported + "\r\n"));
+    QCOMPARE(decodeRegText(saved).count(QStringLiteral("\r\n[HKEY_LOCAL_MACHINE\\")), 1 + 20000 + 4);
+}
+
+void TestFrmBackupRegistry::saveWritesTheLowerCaseNameAndAsksBeforeReplacing()
+{
+    QVERIFY(host_->select("MyApp"));
+    const QString target = platform::programFolder() + "/Backup Registry/myapp.reg";
+    QString firstText;
+    open([&](FrmBackupRegistry& w) {
+        firstText = w.wholeText();
+        QVERIFY(!firstText.isEmpty());
+        save(w, "MyApp");
+        QVERIFY(messages_->requests.isEmpty());
+        // Both boxes empty, Save disabled.
+        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QVERIFY(w.TxtSimpan->text().isEmpty());
+        QVERIFY(!w.LblOK->isEnabled());
+    });
+    QCOMPARE(QDir(platform::programFolder() + "/Backup Registry").entryList(QDir::Files), QStringList{"myapp.reg"});
+    const QByteArray first = test::readFile(target);
+    QCOMPARE(first, encodeBackup(firstText + "\r\n"));
+
+    // The entry changes; a second save under the same name asks first.
+    QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::kUninstall + "\\MyApp", "DisplayName", "Renamed"));
+    messages_->answers.enqueue(platform::MsgAnswer::No);
+    messages_->answers.enqueue(platform::MsgAnswer::Yes);
+    open([&](FrmBackupRegistry& w) {
+        const QString second = w.wholeText();
+        save(w, "MYAPP");
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& question = messages_->requests[0];
+        QCOMPARE(question.text, QStringLiteral("File with name [ myapp.reg ] already exist.\r\n"
+                                               "Would you like to replace the existing file ?"));
+        QCOMPARE(question.icon, platform::MsgIcon::Information);
+        QCOMPARE(question.buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(question.title, QStringLiteral("Informatin !!"));
+        // No: nothing changes, neither the file nor the window.
+        QCOMPARE(test::readFile(target), first);
+        QCOMPARE(w.wholeText(), second);
+        QCOMPARE(w.TxtSimpan->text(), QStringLiteral("MYAPP"));
+        QVERIFY(w.LblOK->isEnabled());
+        // Yes: replaced.
+        test::click(w.LblOK);
+        QCOMPARE(messages_->requests.size(), 2);
+        QCOMPARE(test::readFile(target), encodeBackup(second + "\r\n"));
+        QVERIFY(second.contains("\"DisplayName\"=\"Renamed\""));
+    });
+}
+
+void TestFrmBackupRegistry::saveFollowsTheName()
+{
+    open([&](FrmBackupRegistry& w) {
+        QVERIFY(!w.LblOK->isEnabled());
+        w.TxtSimpan->setFocus();
+        QTest::keyClicks(w.TxtSimpan, "x");
+        QVERIFY(w.LblOK->isEnabled());
+        QTest::keyClick(w.TxtSimpan, Qt::Key_Backspace);
+        QVERIFY(!w.LblOK->isEnabled());
+        // Enabled elsewhere, the timer's rule takes it back at its next tick.
+        w.LblOK->setEnabled(true);
+        QTRY_VERIFY(!w.LblOK->isEnabled());
+        // Save of an empty text: the message, nothing written.
+        QTest::keyClicks(w.TxtSimpan, "empty");
+        test::click(w.LblOK);
+        QCOMPARE(messages_->requests.size(), 1);
+        QCOMPARE(messages_->requests[0].text, QStringLiteral("List on text not found !!"));
+        QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::Critical);
+        QCOMPARE(messages_->requests[0].title, QStringLiteral("error !!"));
+        QVERIFY(w.folder().files().isEmpty());
+    });
+}
+
+void TestFrmBackupRegistry::refusedNamesWriteNothingAnywhere_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("path separator") << "sub/name";
+    QTest::newRow("out of the folder") << "../../escaped";
+    QTest::newRow("backslash") << "..\\escaped";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("drive colon") << "C:evil";
+    QTest::newRow("wildcard") << "*";
+    QTest::newRow("question mark") << "name?";
+    QTest::newRow("control character") << "bell\x07";
+    QTest::newRow("blank") << "   ";
+}
+
+void TestFrmBackupRegistry::refusedNamesWriteNothingAnywhere()
+{
+    QFETCH(QString, name);
+    QVERIFY(host_->select("MyApp"));
+    open([&](FrmBackupRegistry& w) {
+        const QString text = w.wholeText();
+        const auto before = test::filesUnder(home_->path());
+        w.TxtSimpan->setText(name);
+        test::click(w.LblOK);
+        QCOMPARE(messages_->requests.size(), 1);
+        QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::Critical);
+        QVERIFY2(messages_->requests[0].text.contains("Type a"), qPrintable(messages_->requests[0].text));
+        QCOMPARE(test::filesUnder(home_->path()), before);
+        // The window keeps its text and name for another try.
+        QCOMPARE(w.wholeText(), text);
+        QCOMPARE(w.TxtSimpan->text(), name);
+        QVERIFY(w.isVisible());
+    });
+    QVERIFY(!QFileInfo::exists(home_->filePath("escaped.reg")));
+    QVERIFY(!QFileInfo::exists(home_->filePath("program/escaped.reg")));
+}
+
+void TestFrmBackupRegistry::listModeWithAnEmptyFolderShowsOnlyTheRoot()
+{
+    QVERIFY(host_->select("MyApp"));
+    open([&](FrmBackupRegistry& w) {
+        w.TxtSimpan->setText("typed");
+        test::click(w.chkBakup);
+        QCOMPARE(w.chkBakup->storedValue(), 1);
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("Back >>"));
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Please double click for Export backup to Registry"));
+        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QVERIFY(w.TxtSimpan->text().isEmpty());
+        QCOMPARE(w.CheckBSUS->storedValue(), 0);
+        QVERIFY(!w.CheckBSUS->isEnabled());
+        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 1);
+        const platform::Node root = w.TreeViewBackup->Nodes()("r");
+        QCOMPARE(root.Text(), QStringLiteral("File Reg Backup"));
+        QCOMPARE(root.Image(), 3);
+        QVERIFY(root.Expanded());
+    });
+}
+
+void TestFrmBackupRegistry::listModeShowsTheBackupsAlphabetically()
+{
+    const BackupFolder folder = BackupFolder::ofProgram();
+    for (const char* name : {"zeta.reg", "Alpha.REG", "beta.reg", "notes.txt"})
+        QVERIFY(folder.save(name, encodeBackup(u"Windows Registry Editor Version 5.00\r\n")));
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"Alpha.REG", "beta.reg", "zeta.reg"}));
+        const platform::Node root = w.TreeViewBackup->Nodes()("r");
+        QVERIFY(root.Expanded());
+        QCOMPARE(root.Children(), 3);
+        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 4);
+        // Back to a new backup: the tree is emptied.
+        test::click(w.chkBakup);
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
+        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 0);
+    });
+}
+
+void TestFrmBackupRegistry::clickedBackupSavesUnderAnotherName()
+{
+    const BackupFolder folder = BackupFolder::ofProgram();
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Größe]\r\n"
+                                        "; a note\r\n\"A\"=\"1\"\r\n\r\n");
+    QVERIFY(folder.save("first.reg", encodeBackup(text)));
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        clickNode(w, 0);
+        QCOMPARE(boxText(w), text);
+        clickNode(w, -1);  // the root has no file
+        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        clickNode(w, 0);
+        save(w, "Second");
+        QVERIFY(messages_->requests.isEmpty());
+        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        // Save only repaints the tree; Refresh lists the new file.
+        QCOMPARE(test::treeFiles(w.TreeViewBackup), QStringList{"first.reg"});
+        w.RefreshTree();
+        QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"first.reg", "second.reg"}));
+    });
+    QCOMPARE(test::readFile(folder.filePath("second.reg")), encodeBackup(text + "\r\n"));
+}
+
+void TestFrmBackupRegistry::deleteAsksAndRefills_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("Yes") << int(platform::MsgAnswer::Yes) << QStringList{"a.reg", "c.reg"};
+    QTest::newRow("No") << int(platform::MsgAnswer::No) << QStringList{"a.reg", "b.reg", "c.reg"};
+}
+
+void TestFrmBackupRegistry::deleteAsksAndRefills()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    const BackupFolder folder = BackupFolder::ofProgram();
+    for (const char* name : {"a.reg", "b.reg", "c.reg"})
+        QVERIFY(folder.save(name, "x"));
+    messages_->answers.enqueue(platform::MsgAnswer(answer));
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        clickNode(w, 1);
+        QCOMPARE(w.TreeViewBackup->SelectedItem().Text(), QStringLiteral("b.reg"));
+        routines_->Hapus();  // the tree menu's "Delete File Backup"
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& question = messages_->requests[0];
+        QCOMPARE(question.text, QStringLiteral("Are you sure remove Backup Registry : b.reg?"));
+        QCOMPARE(question.icon, platform::MsgIcon::Information);
+        QCOMPARE(question.buttons, platform::MsgButtons::YesNo);
+        QCOMPARE(question.title, QStringLiteral("Delete"));
+        QCOMPARE(test::treeFiles(w.TreeViewBackup), left);
+        QVERIFY(w.TreeViewBackup->Nodes()("r").Expanded());
+    });
+    QCOMPARE(folder.files(), left);
+}
+
+void TestFrmBackupRegistry::deleteWithoutAFileDeletesNothing_data()
+{
+    QTest::addColumn<bool>("selectRoot");
+    QTest::newRow("no node") << false;
+    QTest::newRow("root node") << true;
+}
+
+void TestFrmBackupRegistry::deleteWithoutAFileDeletesNothing()
+{
+    QFETCH(bool, selectRoot);
+    const BackupFolder folder = BackupFolder::ofProgram();
+    QVERIFY(folder.save("a.reg", "x"));
+    const auto before = test::filesUnder(home_->path());
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        if (selectRoot)
+            clickNode(w, -1);
+        routines_->Hapus();
+        routines_->kembalikan_registry();
+        QVERIFY(w.isVisible());
+        QCOMPARE(test::treeFiles(w.TreeViewBackup), QStringList{"a.reg"});
+    });
+    QCOMPARE(test::filesUnder(home_->path()), before);
+    QVERIFY(shell_->calls().opens.isEmpty());
+    QStringList texts;
+    for (const platform::MessageRequest& request : std::as_const(messages_->requests))
+        texts.append(request.text);
+    // Restoring the root opens nothing and says nothing; without a node it says so.
+    QCOMPARE(texts, selectRoot ? QStringList{"Nothing to delete!"}
+                               : QStringList({"Nothing to delete!", "Nothing to open!"}));
+    QCOMPARE(messages_->requests.last().icon, platform::MsgIcon::Exclamation);
+    QCOMPARE(messages_->requests.last().title, QStringLiteral("Orvintale Uninstaller"));
+}
+
+void TestFrmBackupRegistry::restoreHandsTheBackupToTheShell()
+{
+    const BackupFolder folder = BackupFolder::ofProgram();
+    QVERIFY(folder.save("my app.reg", "x"));
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        doubleClickNode(w, 0);
+        QCOMPARE(shell_->calls().opens.size(), 1);
+        routines_->kembalikan_registry();  // the tree menu's "Export Backup Registry"
+        QCOMPARE(shell_->calls().opens.size(), 2);
+    });
+    for (const platform::ShellExecuteRequest& open : std::as_const(shell_->calls().opens)) {
+        QCOMPARE(open.file, folder.filePath("my app.reg"));
+        QVERIFY(open.operation.isEmpty());
+        QVERIFY(open.parameters.isEmpty());
+        QVERIFY(open.directory.isEmpty());
+        QCOMPARE(open.showCmd, platform::SW_SHOWNORMAL);
+    }
+    QVERIFY(messages_->requests.isEmpty());
+    QCOMPARE(host_->refreshes, 1);  // the list is read again after the window closes
+}
+
+void TestFrmBackupRegistry::switchingBackExportsTheSelectedEntryAgain()
+{
+    QVERIFY(host_->select("MyApp"));
+    open([&](FrmBackupRegistry& w) {
+        const QString entry = w.wholeText();
+        QVERIFY(!entry.contains("Other Tool"));
+        test::click(w.CheckBSUS);
+        QVERIFY(w.wholeText().contains("\\Other Tool]"));
+        QVERIFY(w.wholeText().contains("\\MyApp]"));
+        test::click(w.chkBakup);  // list mode
+        QCOMPARE(w.CheckBSUS->storedValue(), 0);
+        QVERIFY(!w.CheckBSUS->isEnabled());
+        test::click(w.chkBakup);  // back
+        QCOMPARE(w.chkBakup->storedValue(), 0);
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
+        QVERIFY(w.CheckBSUS->isEnabled());
+        QCOMPARE(w.wholeText(), entry);
+        QCOMPARE(boxText(w), entry);
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup For : My Application"));
+
+        // All entries, then the box unchecked by a click: the entry again.
+        test::click(w.CheckBSUS);
+        QVERIFY(w.LblBSUS->isEnabled());
+        test::click(w.CheckBSUS);
+        QVERIFY(!w.LblBSUS->isEnabled());
+        QCOMPARE(w.wholeText(), entry);
+        QVERIFY(!QFileInfo::exists(exportFilePath()));
+    });
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestFrmBackupRegistry::rightClickOnTheTreeShowsTheBackupMenu()
+{
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        QTreeView* view = w.TreeViewBackup->itemView();
+        const QPoint at(view->viewport()->width() / 2, view->viewport()->height() - 5);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(host_->backupMenus.isEmpty());
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(host_->backupMenus, QList<QPoint>{view->viewport()->mapToGlobal(at)});
+    });
+}
+
+void TestFrmBackupRegistry::menuItemsWithoutAnOpenManagerDoNothing()
+{
+    QVERIFY(BackupFolder::ofProgram().save("a.reg", "x"));
+    routines_->kembalikan_registry();
+    routines_->Hapus();
+    routines_->repaintBackupTree();
+    routines_->panggil_Nodes();
+    QVERIFY(messages_->requests.isEmpty());
+    QVERIFY(shell_->calls().opens.isEmpty());
+    QCOMPARE(BackupFolder::ofProgram().files(), QStringList{"a.reg"});
+}
+
+void TestFrmBackupRegistry::restoreRoundTrip()
+{
+    const QString subKey = test::kUninstall + "\\MyApp";
+    const QStringList before = treeOf(subKey);
+    QVERIFY(before.size() >= 8);
+    QVERIFY(host_->select("MyApp"));
+    open([&](FrmBackupRegistry& w) { save(w, "MyApp"); });
+
+    // The entry goes; a note is added to its backup, as the window invites.
+    QVERIFY(RegDeleteTreeA(HKEY_LOCAL_MACHINE, subKey.toUtf8().constData()) == ERROR_SUCCESS);
+    host_->New_Refresh();
+    QVERIFY(!host_->select("MyApp"));
+    const QString file = BackupFolder::ofProgram().filePath("myapp.reg");
+    QString text = decodeRegText(test::readFile(file));
+    text.insert(text.indexOf("\r\n") + 2, "; Write new information: before the upgrade\r\n");
+    QVERIFY(test::writeFile(file, encodeBackup(text)));
+
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        doubleClickNode(w, 0);
+    });
+    QCOMPARE(shell_->calls().opens.size(), 1);
+    QCOMPARE(shell_->calls().opens[0].file, file);
+    // What the shell's default action runs: the import that asks.
+    messages_->answers.enqueue(platform::MsgAnswer::Yes);
+    QCOMPARE(importWithConfirmation(shell_->calls().opens[0].file), ImportOutcome::Imported);
+    QCOMPARE(treeOf(subKey), before);
+    host_->New_Refresh();
+    QVERIFY(host_->select("MyApp"));
+}
+
+QTEST_MAIN(TestFrmBackupRegistry)
+#include "tst_frm_backup_registry.moc"

@@ -1,0 +1,59 @@
+// orvintale-reg-import: the desktop's default action for a registry file.
+//
+//   orvintale-reg-import <file>...
+//
+// For each file: asks whether to add its keys and values to the registry,
+// imports it in one change on Yes, and reports the outcome (or the line that
+// stopped it, with nothing of the file applied). Works on the registry store
+// in $ORVINTALE_REGISTRY, like the program and orvintale-reg.
+
+#include "MessageBox.h"
+#include "RegImport.h"
+#include "RegistryStore.h"
+#include "UiPlatform.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitNotImported = 1;
+constexpr int kExitUsage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvintale-reg-import"));
+    QGuiApplication::setApplicationDisplayName(orv::backups::kImportTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-reg-import"));
+    orv::platform::installUiPlatform();
+    using orv::platform::MsgBox;
+    using orv::platform::MsgButtons;
+    using orv::platform::MsgIcon;
+
+    QStringList files = app.arguments();
+    files.removeFirst();
+    if (files.isEmpty()) {
+        MsgBox(QStringLiteral("Open a registry file (.reg) with this program to add its keys and values to the "
+                              "registry.\n\nUsage: orvintale-reg-import <file>..."),
+               MsgButtons::Ok, MsgIcon::Information, orv::backups::kImportTitle);
+        return kExitUsage;
+    }
+
+    const QString folder = orv::platform::defaultRegistryFolder();
+    QString error;
+    if (!orv::platform::useRegistryFolder(folder, &error)) {
+        MsgBox(QStringLiteral("The registry store in %1 cannot be opened: %2\n\nNothing was imported.").arg(folder, error),
+               MsgButtons::Ok, MsgIcon::Critical, orv::backups::kImportTitle);
+        return kExitNotImported;
+    }
+    int status = kExitOk;
+    for (const QString& file : std::as_const(files)) {
+        if (orv::backups::importWithConfirmation(file) != orv::backups::ImportOutcome::Imported)
+            status = kExitNotImported;
+    }
+    return status;
+}
