@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -49,25 +50,58 @@ QString decodeRegText(const QByteArray& bytes)
     return QString::fromLatin1(rest);
 }
 
-LinesText readLines(QStringView text, qsizetype limit)
+namespace {
+
+// Whether every line of text ends in CR LF (the export's own form): then the
+// text is its own line-by-line form.
+bool linesEndInCrLf(QStringView text)
+{
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    if (n == 0)
+        return true;
+    if (n < 2 || s[n - 2] != u'\r' || s[n - 1] != u'\n')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r') {
+            if (s[i + 1] != u'\n')
+                return false;
+            ++i;
+        } else if (s[i] == u'\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+LinesText readLines(const QString& text, qsizetype limit)
 {
     LinesText out;
     const qsizetype n = text.size();
-    out.whole.reserve(n + 2);
-    const char16_t* s = text.utf16();
-    qsizetype shownEnd = -1;  // where shown stops in whole, once the limit is reached
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && s[j] != u'\r' && s[j] != u'\n')
-            ++j;
-        out.whole.append(text.sliced(i, j - i));
-        out.whole.append(u"\r\n");
-        if (j < n)
-            j += (s[j] == u'\r' && j + 1 < n && s[j + 1] == u'\n') ? 2 : 1;
-        i = j;
-        if (shownEnd < 0 && limit >= 0 && out.whole.size() >= limit)
-            shownEnd = out.whole.size();
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+    if (linesEndInCrLf(text)) {
+        out.whole = text;  // shared, not copied
+    } else {
+        out.whole.reserve(n + 2);
+        qsizetype i = 0;
+        while (i < n) {
+            qsizetype j = i;
+            while (j < n && s[j] != u'\r' && s[j] != u'\n')
+                ++j;
+            out.whole.append(QStringView(text).sliced(i, j - i));
+            out.whole.append(u"\r\n");
+            if (j < n)
+                j += (s[j] == u'\r' && j + 1 < n && s[j + 1] == u'\n') ? 2 : 1;
+            i = j;
+        }
+    }
+    // Reading stops after the line whose CR LF brings the text to the limit.
+    qsizetype shownEnd = -1;
+    if (limit >= 0 && out.whole.size() >= limit) {
+        const qsizetype lineEnd = out.whole.indexOf(u"\r\n", std::max<qsizetype>(0, limit - 2));
+        shownEnd = lineEnd + 2;
     }
     out.tooLarge = shownEnd >= 0;
     out.shown = out.tooLarge && shownEnd < out.whole.size() ? out.whole.first(shownEnd) : out.whole;
@@ -77,17 +111,31 @@ LinesText readLines(QStringView text, qsizetype limit)
 bool readTextFile(const QString& path, LinesText& out, qsizetype limit, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto fail = [&] {
         if (error)
             *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fail();
+    // The export's own form (UTF-16LE with its mark) is read straight into
+    // the text, without a copy of the bytes.
+    const qint64 size = file.size();
+    char mark[2] = {0, 0};
+    if (std::endian::native == std::endian::little && size >= 2 && file.read(mark, 2) == 2 &&
+        uchar(mark[0]) == 0xFF && uchar(mark[1]) == 0xFE) {
+        QString text((size - 2) / 2, Qt::Uninitialized);
+        const qint64 bytes = qint64(text.size()) * 2;
+        if (file.read(reinterpret_cast<char*>(text.data()), bytes) != bytes)
+            return fail();
+        out = readLines(text, limit);
+        return true;
     }
+    if (!file.seek(0))
+        return fail();
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (file.error() != QFileDevice::NoError)
+        return fail();
     out = readLines(decodeRegText(bytes), limit);
     return true;
 }

@@ -29,7 +29,7 @@ QString decodeRegText(const QByteArray& bytes);
 // Splits text into lines (ended by CR LF, LF or CR; a last line without an
 // end counts) and joins them again, each followed by CR LF. With a limit,
 // shown stops after the first line that brings it to limit characters or more.
-LinesText readLines(QStringView text, qsizetype limit = -1);
+LinesText readLines(const QString& text, qsizetype limit = -1);
 
 // Reads a whole file as readLines does; false when it cannot be read.
 bool readTextFile(const QString& path, LinesText& out, qsizetype limit = -1, QString* error = nullptr);

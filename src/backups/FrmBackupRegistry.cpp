@@ -229,11 +229,7 @@ bool FrmBackupRegistry::isRoot(const platform::Node& node)
 
 void FrmBackupRegistry::showText(const LinesText& text, bool whole)
 {
-    const QString& shown = whole ? text.whole : text.shown;
-    // The box takes LF as its line end; the text keeps CR LF for saving.
-    QString forBox = shown;
-    forBox.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    TxtBackup->setPlainText(forBox);
+    TxtBackup->setPlainText(whole ? text.whole : text.shown);
     wholeText_ = text.whole;
 }
 
