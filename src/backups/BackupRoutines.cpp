@@ -7,7 +7,6 @@
 #include "MainWindowHost.h"
 #include "ModRegistry.h"
 
-#include <QLabel>
 
 namespace orv::backups {
 
@@ -38,7 +37,7 @@ void BackupRoutines::Backup_Registry(platform::MainWindowHost& host)
         ExportRegKey(entryKeyPath(path, key), exportFilePath());
         currentDisplayName_ = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, path + key, QStringLiteral("DisplayName"));
     }
-    load(host)->LblInformasi->setText(QStringLiteral(">> Backup For : ") + currentDisplayName_);
+    load(host)->setInformasi(QStringLiteral(">> Backup For : ") + currentDisplayName_);
 }
 
 void BackupRoutines::showBackupRegistry(platform::MainWindowHost& host)

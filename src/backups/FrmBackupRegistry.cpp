@@ -5,6 +5,7 @@
 #include "BackupText.h"
 #include "Check.h"
 #include "DragForm.h"
+#include "FittedText.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
 #include "MessageBox.h"
@@ -92,12 +93,16 @@ QList<QPixmap> treePictures()
             documentPicture(Qt::white, QColor(150, 150, 170)), folderPicture()};
 }
 
-QLabel* label(const QString& text, QWidget* parent, QRect where, const QString& name)
+QLabel* label(const QString& text, QWidget* parent, QRect where, const QString& name, bool wrap = false,
+             bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setGeometry(where);
-    l->setFont(tahoma());
+    l->setFont(tahoma(bold));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wrap);
+    platform::setFittedText(l, text);
     return l;
 }
 
@@ -129,10 +134,8 @@ void FrmBackupRegistry::buildControls()
     setPalette(white);
 
     LblInformasi = label(QStringLiteral(">> New Backup :"), this, twips(120, 120, 5640, 255),
-                         QStringLiteral("LblInformasi"));
-    LblInformasi->setFont(tahoma(true));
+                         QStringLiteral("LblInformasi"), false, true);
     LblInformasi->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
-    LblInformasi->setTextFormat(Qt::PlainText);
 
     chkBakup = new controls::Check(QStringLiteral("Check"), this);
     chkBakup->setObjectName(QStringLiteral("chkBakup"));
@@ -170,8 +173,7 @@ void FrmBackupRegistry::buildControls()
     Label2 = label(QStringLiteral("Warning : Please don't modify text on list registry. If you want to add new "
                                   "description or information, you can add string \" ; \" in front of before you "
                                   "write description."),
-                   this, twips(120, 4290, 8295, 435), QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
+                   this, twips(120, 4290, 8295, 435), QStringLiteral("Label2"), true);
     Label2->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
     Label3 = label(QStringLiteral("Example >> ; Write new information "), this, twips(120, 4740, 8295, 240),
                    QStringLiteral("Label3"));
@@ -220,6 +222,11 @@ void FrmBackupRegistry::Form_Load()
     folder_.create();
     LoadText();
     QFile::remove(exportFilePath());
+}
+
+void FrmBackupRegistry::setInformasi(const QString& text)
+{
+    platform::setFittedText(LblInformasi, text);
 }
 
 bool FrmBackupRegistry::isRoot(const platform::Node& node)
@@ -325,7 +332,7 @@ void FrmBackupRegistry::chkBakup_Click()
 {
     if (chkBakup->storedValue() == 1) {
         panggil_Nodes();
-        LblInformasi->setText(QStringLiteral(">> Please double click for Export backup to Registry"));
+        setInformasi(QStringLiteral(">> Please double click for Export backup to Registry"));
         clearText();
         TxtSimpan->clear();
         chkBakup->setCaption(kBack);
@@ -349,7 +356,7 @@ void FrmBackupRegistry::CheckBSUS_Click()
         ExportRegKey(kAllEntriesKey, exportFilePath());
         LoadText();
         QFile::remove(exportFilePath());
-        LblInformasi->setText(QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
+        setInformasi(QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
         TreeViewBackup->Nodes().Clear();
         chkBakup->setCaption(kSeeList);
         chkBakup->setValue(0);

@@ -62,6 +62,8 @@ public:
     void kembalikan_registry();
     // Deletes the selected backup after asking.
     void Hapus();
+    // LblInformasi's text, drawn smaller where it would not fit whole.
+    void setInformasi(const QString& text);
     // Menu2's "Refresh": repaints the tree and fills it again.
     void RefreshTree();
 

@@ -19,6 +19,7 @@
 #include "ShellRecorder.h"
 #include "TempHome.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 
 #include <QAccessible>
@@ -90,6 +91,7 @@ private slots:
     void cleanup();
 
     void opensWithTheSelectedEntrysExport();
+    void textsShowWholeInEveryMode();
     void noSelectionExportsNothingAndKeepsThePreviousLabel();
     void largeExportShowsUpToTheLimitAndSavesTheWhole();
     void saveWritesTheLowerCaseNameAndAsksBeforeReplacing();
@@ -215,6 +217,20 @@ void TestFrmBackupRegistry::opensWithTheSelectedEntrysExport()
     });
     QVERIFY(messages_->requests.isEmpty());
     QCOMPARE(host_->refreshes, 0);
+}
+
+void TestFrmBackupRegistry::textsShowWholeInEveryMode()
+{
+    QVERIFY(host_->select("Other Tool"));
+    open([&](FrmBackupRegistry& w) {
+        QCOMPARE(test::textsThatDoNotFit(&w), QStringList());
+        test::click(w.CheckBSUS);
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
+        QCOMPARE(test::textsThatDoNotFit(&w), QStringList());
+        test::click(w.chkBakup);
+        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Please double click for Export backup to Registry"));
+        QCOMPARE(test::textsThatDoNotFit(&w), QStringList());
+    });
 }
 
 void TestFrmBackupRegistry::noSelectionExportsNothingAndKeepsThePreviousLabel()
