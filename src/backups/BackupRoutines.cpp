@@ -43,6 +43,11 @@ void BackupRoutines::Backup_Registry(platform::MainWindowHost& host)
 void BackupRoutines::showBackupRegistry(platform::MainWindowHost& host)
 {
     QPointer<FrmBackupRegistry> window = load(host);
+    // Unloaded when it closes, also when an error ends the modal run.
+    struct Unload {
+        QPointer<FrmBackupRegistry>& window;
+        ~Unload() { delete window.data(); }
+    } unload{window};
     platform::runModal(*window);
     const bool restored = window && window->restoreStarted();
     delete window.data();

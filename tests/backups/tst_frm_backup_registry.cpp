@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <stdexcept>
+
 using namespace orv;
 using namespace orv::backups;
 
@@ -109,6 +111,7 @@ private slots:
     void switchingBackExportsTheSelectedEntryAgain();
     void rightClickOnTheTreeShowsTheBackupMenu();
     void menuItemsWithoutAnOpenManagerDoNothing();
+    void anErrorInTheManagerStillUnloadsIt();
     void restoreRoundTrip();
 
 private:
@@ -596,6 +599,26 @@ void TestFrmBackupRegistry::menuItemsWithoutAnOpenManagerDoNothing()
     QVERIFY(messages_->requests.isEmpty());
     QVERIFY(shell_->calls().opens.isEmpty());
     QCOMPARE(BackupFolder::ofProgram().files(), QStringList{"a.reg"});
+}
+
+void TestFrmBackupRegistry::anErrorInTheManagerStillUnloadsIt()
+{
+    QVERIFY(host_->select("MyApp"));
+    {
+        test::DialogScript dialogs;
+        dialogs.next(QStringLiteral("FrmBackupRegistry"), [](QDialog& dialog) {
+            test::click(static_cast<FrmBackupRegistry&>(dialog).chkBakup);  // list mode
+            throw std::runtime_error("failure in the window");
+        });
+        routines_->Backup_Registry(*host_);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, routines_->showBackupRegistry(*host_));
+    }
+    QVERIFY(!routines_->manager());
+    // The next opening starts afresh, with the entry's export.
+    open([](FrmBackupRegistry& w) {
+        QCOMPARE(w.chkBakup->storedValue(), 0);
+        QVERIFY(w.wholeText().contains("\\MyApp]"));
+    });
 }
 
 void TestFrmBackupRegistry::restoreRoundTrip()
