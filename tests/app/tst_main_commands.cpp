@@ -281,6 +281,13 @@ void TestMainCommands::programTargetsOpenTheirWindows_data()
     QTest::newRow("button:cmdreport") << "button:cmdreport" << QStringList{"FrmPilihLaporan"};
     QTest::newRow("menu:File/Report uninstaller") << "menu:File/Report uninstaller" << QStringList{"FrmPilihLaporan"};
     QTest::newRow("popup:Report Information") << "popup:Report Information" << QStringList{"FrmPilihLaporan"};
+    QTest::newRow("menu:File/Backup uninstal registry") << "menu:File/Backup uninstal registry"
+                                                        << QStringList{"FrmBackupRegistry"};
+    QTest::newRow("popup:Backup Uninstall Reg ...") << "popup:Backup Uninstall Reg ..." << QStringList{"FrmBackupRegistry"};
+    // The backup tree's menu acts in an open backup manager only.
+    QTest::newRow("popup2:Export Backup Registry") << "popup2:Export Backup Registry" << QStringList();
+    QTest::newRow("popup2:Delete File Backup") << "popup2:Delete File Backup" << QStringList();
+    QTest::newRow("popup2:Refresh") << "popup2:Refresh" << QStringList();
 }
 
 void TestMainCommands::programTargetsOpenTheirWindows()
