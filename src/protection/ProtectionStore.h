@@ -1,0 +1,47 @@
+#pragma once
+// Where the password protection lives and how it is read and written: the
+// protection flag and the stored password under
+// "HKEY_CURRENT_USER\Control Panel\Desktop", through the program's registry
+// routines. The password is stored as an Argon2id hash; a value in the old
+// enciphered form is still accepted and is replaced by a hash at the next
+// save.
+
+#include <QString>
+
+namespace orv::protection {
+
+inline const QString kDesktopKey = QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop");
+// The protection flag: REG_DWORD, 1 on, 0 off, missing off.
+inline const QString kProtectionFlag = QStringLiteral("Orvintale Uninstaller");
+// The stored password, REG_SZ, as written when set...
+inline const QString kPasswordValue = QStringLiteral("redzx yiw Zzigqgper");
+// ...and as spelled when the set-up clears it (names compare without case).
+inline const QString kPasswordValueWhenCleared = QStringLiteral("Redzx yiw Zzigqgper");
+
+// The key of the old enciphered form: $ORVINTALE_PASSWORD_CIPHER_KEY when
+// set and not empty, else "Palimbrot Saxophonies".
+QString passwordCipherKey();
+
+// The flag as the check box shows it: the number stored, or 0 when the
+// value is missing or unreadable.
+int protectionFlag();
+
+// The stored password value as read (a hash, an enciphered text, or empty
+// when missing or blank).
+QString storedPassword();
+
+// Whether typed is the stored password: verified against the hash, or, for
+// a value in the old form, compared exactly with its deciphered text.
+bool storedPasswordMatches(const QString& typed);
+
+// Switches protection on with password: the key is created when missing,
+// the hash written, then the flag 1. False when the hash could not be made
+// or the registry did not keep what was written; the flag is then not set
+// by this call.
+bool saveProtectionOn(const QString& password);
+
+// Switches protection off: the flag takes flagValue (0 from an unchecked
+// box) and the password empty text. False when the registry did not keep it.
+bool saveProtectionOff(int flagValue);
+
+}  // namespace orv::protection
