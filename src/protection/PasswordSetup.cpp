@@ -1,0 +1,43 @@
+#include "PasswordSetup.h"
+
+#include "ProtectionStore.h"
+
+namespace orv::protection {
+
+int PasswordSetup::initialValue()
+{
+    return protectionFlag();
+}
+
+PasswordSetup::Outcome PasswordSetup::apply(int checkValue, const QString& first, const QString& second)
+{
+    if (checkValue == 1) {
+        if (first != second)
+            return Outcome::Mismatch;
+        if (first.size() < kMinimumLength)
+            return Outcome::TooShort;
+        return saveProtectionOn(first) ? Outcome::Applied : Outcome::NotSaved;
+    }
+    return saveProtectionOff(checkValue) ? Outcome::Removed : Outcome::NotSaved;
+}
+
+PasswordSetup::Message PasswordSetup::messageFor(Outcome outcome)
+{
+    using platform::MsgIcon;
+    switch (outcome) {
+    case Outcome::Mismatch:
+        return {QStringLiteral("Invalid password combination... please try again..."), MsgIcon::Critical};
+    case Outcome::TooShort:
+        return {QStringLiteral("A valid password must be 6 characters long..."), MsgIcon::Critical};
+    case Outcome::Applied:
+        return {QStringLiteral("Administrator password successfully applied..."), MsgIcon::Information};
+    case Outcome::Removed:
+        return {QStringLiteral("Administrator password successfully removed..."), MsgIcon::Information};
+    case Outcome::NotSaved:
+        break;
+    }
+    return {QStringLiteral("The password protection could not be saved: the registry refused the change."),
+            MsgIcon::Critical};
+}
+
+}  // namespace orv::protection

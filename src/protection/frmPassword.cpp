@@ -1,0 +1,132 @@
+#include "frmPassword.h"
+
+#include "Check.h"
+#include "DialogRunner.h"
+#include "Guarded.h"
+#include "MainWindowHost.h"
+#include "MessageBox.h"
+#include "PasswordBox.h"
+#include "PasswordSetup.h"
+#include "XPButton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orv::protection {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr QRect twips(int x, int y, int w, int h)
+{
+    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
+}
+
+QLabel* label(const QString& text, QWidget* parent, QRect where)
+{
+    auto* result = new QLabel(text, parent);
+    result->setGeometry(where);
+    return result;
+}
+
+}  // namespace
+
+frmPassword::frmPassword(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Set Password"));
+    setFixedSize(twips(0, 0, 3795, 2700).size());
+
+    chkPassword = new controls::Check(QStringLiteral("Enable Password Protection"), this);
+    chkPassword->setObjectName(QStringLiteral("chkPassword"));
+    chkPassword->setGeometry(twips(240, 150, 3300, 255));
+    chkPassword->setBackcolor(controls::kSysButtonFace);
+
+    fraSetPassword = new QGroupBox(this);
+    fraSetPassword->setObjectName(QStringLiteral("fraSetPassword"));
+    fraSetPassword->setGeometry(twips(120, 540, 3555, 1335));
+    fraSetPassword->setAccessibleName(QStringLiteral("Set Password"));
+    lblPassword1 = label(QStringLiteral("New Password:"), fraSetPassword, twips(120, 300, 1500, 255));
+    txtPassword1 = newPasswordBox(u'*', fraSetPassword);
+    txtPassword1->setObjectName(QStringLiteral("txtPassword1"));
+    txtPassword1->setGeometry(twips(1680, 240, 1755, 315));
+    lblPassword2 = label(QStringLiteral("Re-Type Password:"), fraSetPassword, twips(120, 780, 1500, 255));
+    txtPassword2 = newPasswordBox(u'*', fraSetPassword);
+    txtPassword2->setObjectName(QStringLiteral("txtPassword2"));
+    txtPassword2->setGeometry(twips(1680, 720, 1755, 315));
+    lblPassword1->setBuddy(txtPassword1);
+    lblPassword2->setBuddy(txtPassword2);
+    txtPassword1->setAccessibleName(QStringLiteral("New Password:"));
+    txtPassword2->setAccessibleName(QStringLiteral("Re-Type Password:"));
+    fraSetPassword->setEnabled(false);
+
+    cmdok = new controls::XPButton(QStringLiteral("&OK"), this);
+    cmdok->setObjectName(QStringLiteral("cmdok"));
+    cmdok->setGeometry(twips(1320, 2100, 1095, 375));
+    cmdclose = new controls::XPButton(QStringLiteral("&Cancel"), this);
+    cmdclose->setObjectName(QStringLiteral("cmdclose"));
+    cmdclose->setGeometry(twips(2520, 2100, 1095, 375));
+
+    connect(chkPassword, &controls::Check::Click, this, &frmPassword::chkPassword_Click);
+    connect(cmdok, &controls::XPButton::Click, this, &frmPassword::cmdok_Click);
+    connect(cmdclose, &controls::XPButton::Click, this, &frmPassword::cmdclose_Click);
+
+    Form_Load();
+}
+
+void frmPassword::Form_Load()
+{
+    // Set from code: no click, so the frame stays disabled and the boxes empty.
+    chkPassword->setValue(PasswordSetup::initialValue());
+}
+
+void frmPassword::clearPasswords()
+{
+    txtPassword1->clear();
+    txtPassword2->clear();
+}
+
+void frmPassword::chkPassword_Click()
+{
+    const bool on = chkPassword->value() == 1;
+    fraSetPassword->setEnabled(on);
+    // The stored password is a hash and cannot be shown: both boxes start empty.
+    clearPasswords();
+    if (on)
+        txtPassword1->setFocus();
+    else
+        cmdok->setFocus();
+}
+
+void frmPassword::cmdok_Click()
+{
+    platform::runGuarded([this] {
+        const PasswordSetup::Outcome outcome =
+            PasswordSetup::apply(chkPassword->value(), txtPassword1->text(), txtPassword2->text());
+        const PasswordSetup::Message message = PasswordSetup::messageFor(outcome);
+        platform::MsgBox(message.text, platform::MsgButtons::Ok, message.icon, platform::kApplicationTitle);
+        if (PasswordSetup::closesWindow(outcome)) {
+            accept();
+            return;
+        }
+        if (outcome == PasswordSetup::Outcome::Mismatch || outcome == PasswordSetup::Outcome::TooShort) {
+            clearPasswords();
+            txtPassword1->setFocus();
+        }
+    });
+}
+
+void frmPassword::cmdclose_Click()
+{
+    reject();
+}
+
+void showPassword(platform::MainWindowHost& host)
+{
+    auto* window = new frmPassword(host.hostWindow());
+    platform::runModal(*window);
+}
+
+}  // namespace orv::protection
