@@ -37,7 +37,9 @@ int DialogScript::run(QDialog& dialog)
 
     dialog.show();
     dialog.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dialog))
+    // Waiting for the window handle to be active is not enough: it counts as
+    // active while its owner still has the focus.
+    if (!QTest::qWaitFor([&] { return window && window->isActiveWindow() && window->windowHandle()->isExposed(); }))
         activationFailed = true;
 
     Action action;
