@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "FrmMain.h"
 #include "Manifest.h"
+#include "frmLogin.h"
 #include "modRegistry1.h"
 
 #include <QGuiApplication>
@@ -88,37 +89,11 @@ void FrmSplash::tmrTimer_Timer()
     withoutQuitOnLastWindow([&] {
         close();  // unload the splash window first
         if (login) {
-            auto* gate = new FrmLogin([] { showMainWindow(); });
+            auto* gate = new protection::frmLogin([] { showMainWindow(); }, [] { protection::endProgram(); });
             gate->show();
         } else {
             showMainWindow();
         }
-    });
-}
-
-FrmLogin::FrmLogin(std::function<void()> openMain, QWidget* parent)
-    : QWidget(parent), openMain_(std::move(openMain))
-{
-    setObjectName(QStringLiteral("frmLogin"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Enter Password"));
-    setFixedSize(4080 / 15, 1680 / 15);
-    auto* label = new QLabel(QStringLiteral("Administrator Password:"), this);
-    label->move(16, 16);
-}
-
-void FrmLogin::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (handedOver_)
-        return;
-    handedOver_ = true;
-    QTimer::singleShot(0, this, [this] {
-        withoutQuitOnLastWindow([this] {
-            if (openMain_)
-                openMain_();
-            close();
-        });
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The splash window FrmSplash and its hand-over, and the stand-in for the
-// login gate frmLogin until the real gate exists.
+// The splash window FrmSplash and its hand-over to the login gate frmLogin
+// or the main window.
 
 #include <QWidget>
 
@@ -32,22 +32,6 @@ public:
 // The start-up routing of the tick: true when the protection switch read with
 // GetValue is the number 1.
 bool protectionSwitchOn();
-
-// Stand-in for the login gate: a window named "frmLogin" that,
-// right after it is shown, opens the main window (through openMain) and
-// unloads itself. It asks for no password.
-class FrmLogin : public QWidget {
-    Q_OBJECT
-public:
-    explicit FrmLogin(std::function<void()> openMain, QWidget* parent = nullptr);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::function<void()> openMain_;
-    bool handedOver_ = false;
-};
 
 // Main: shows FrmSplash modeless and returns; the event loop does the rest.
 FrmSplash* Main();

@@ -7,6 +7,8 @@
 #include "CommandTargets.h"
 #include "FrmMain.h"
 #include "FrmPilihLaporan.h"
+#include "frmPassword.h"
+#include "frmtweak.h"
 
 namespace orv::app {
 namespace {
@@ -44,11 +46,11 @@ public:
 
     // --- Policies ----------------------------------------------------------
 
-    void showTweak(FrmMain& main) override { placeholders_->showTweak(main); }
+    void showTweak(FrmMain& main) override { policies::showTweak(main); }
 
     // --- Protection --------------------------------------------------------
 
-    void showPassword(FrmMain& main) override { placeholders_->showPassword(main); }
+    void showPassword(FrmMain& main) override { protection::showPassword(main); }
 
 private:
     std::shared_ptr<CommandTargets> placeholders_;

@@ -10,16 +10,19 @@
 #include "ListView.h"
 #include "Manifest.h"
 #include "MessageRecorder.h"
+#include "PasswordHash.h"
 #include "ProgramFolder.h"
 #include "ShellRecorder.h"
 #include "TempRegistry.h"
 #include "UiPlatform.h"
+#include "frmLogin.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +139,8 @@ void TestStartup::routing()
     if (kind == 2)
         QVERIFY(test::setString(HKEY_CURRENT_USER, kDesktop, QStringLiteral("Orvintale Uninstaller"), text));
     test::addEntry(QStringLiteral("App1"), {{"DisplayName", "App One"}});
+    QVERIFY(test::setString(HKEY_CURRENT_USER, kDesktop, QStringLiteral("redzx yiw Zzigqgper"),
+                            protection::hashPassword(QStringLiteral("Secret 1!"))));
 
     QPointer<FrmSplash> splash = Main();
     QVERIFY(splash);
@@ -149,8 +154,12 @@ void TestStartup::routing()
         QVERIFY(topLevel(QStringLiteral("frmLogin")) != nullptr);
         QVERIFY(FrmMain::instance() == nullptr);
         QVERIFY(test::valuesOf(HKEY_LOCAL_MACHINE, kProduct).isEmpty());
-        // The stand-in then opens the main window by itself and unloads.
-        QTRY_VERIFY(FrmMain::instance() != nullptr);
+        // The real gate: the stored password opens the main window.
+        auto* gate = qobject_cast<protection::frmLogin*>(topLevel(QStringLiteral("frmLogin")));
+        QVERIFY(gate);
+        QTest::keyClicks(gate->txtPassword, QStringLiteral("Secret 1!"));
+        QTest::keyClick(gate->txtPassword, Qt::Key_Return);
+        QVERIFY(FrmMain::instance() != nullptr);
         QTRY_VERIFY(topLevel(QStringLiteral("frmLogin")) == nullptr);
     } else {
         QVERIFY(FrmMain::instance() != nullptr);
