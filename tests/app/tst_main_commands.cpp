@@ -288,6 +288,9 @@ void TestMainCommands::programTargetsOpenTheirWindows_data()
     QTest::newRow("popup2:Export Backup Registry") << "popup2:Export Backup Registry" << QStringList();
     QTest::newRow("popup2:Delete File Backup") << "popup2:Delete File Backup" << QStringList();
     QTest::newRow("popup2:Refresh") << "popup2:Refresh" << QStringList();
+    QTest::newRow("button:cmdtweak") << "button:cmdtweak" << QStringList{"frmtweak"};
+    QTest::newRow("menu:Tool/Tweak Uninstaller") << "menu:Tool/Tweak Uninstaller" << QStringList{"frmtweak"};
+    QTest::newRow("menu:Tool/Password") << "menu:Tool/Password" << QStringList{"frmPassword"};
 }
 
 void TestMainCommands::programTargetsOpenTheirWindows()
@@ -303,6 +306,7 @@ void TestMainCommands::programTargetsOpenTheirWindows()
     run(source);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(dialogs.opened, expected);
+    QVERIFY(!dialogs.activationFailed);
     QVERIFY(messages_->requests.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
