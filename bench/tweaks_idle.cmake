@@ -1,0 +1,12 @@
+# bench_tweaks_idle [--seconds N=10] [--poll]: the CPU time the program uses
+# while the tweaks window is open and the pointer rests over a check box
+# (goal: none; the check boxes' hover comes from enter and leave events).
+# --poll adds a 10 ms timer per check box, as a polled hover would, for
+# comparison.
+add_executable(bench_tweaks_idle ${CMAKE_CURRENT_LIST_DIR}/bench_tweaks_idle.cpp)
+target_link_libraries(bench_tweaks_idle PRIVATE orv_policies orv_platform Qt6::Widgets Qt6::Test)
+if(ORV_BUILD_TESTS)
+  # A short run as a test, so that the benchmark keeps working.
+  add_test(NAME bench_tweaks_idle_smoke COMMAND bench_tweaks_idle --seconds 1)
+  set_tests_properties(bench_tweaks_idle_smoke PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
