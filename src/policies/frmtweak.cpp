@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "DialogRunner.h"
+#include "FittedText.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
 #include "XPButton.h"
@@ -65,12 +66,13 @@ frmtweak::frmtweak(QWidget* owner)
     Picture1->setPixmap(tilePicture(Picture1->size()));
     Picture1->setAccessibleName(QStringLiteral("Tweaks"));
 
-    Label1 = new QLabel(QStringLiteral("Tweaks Add or Remove Programs...."), this);
+    Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips(720, 240, 6000, 255));
     QFont bold = tahoma;
     bold.setBold(true);
     Label1->setFont(bold);
+    platform::setFittedText(Label1, QStringLiteral("Tweaks Add or Remove Programs...."));
 
     XPFrame1 = new controls::XPFrame(QString(), this);
     XPFrame1->setObjectName(QStringLiteral("XPFrame1"));
@@ -82,6 +84,7 @@ frmtweak::frmtweak(QWidget* owner)
         auto* box = new controls::Check(policy.caption, XPFrame1);
         box->setObjectName(policy.box);
         box->setGeometry(twips(240, 180 + row * 300, 6600, 255));
+        box->setBackcolor(XPFrame1->backcolor());
         *fields[row] = box;
     }
 

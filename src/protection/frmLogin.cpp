@@ -1,5 +1,6 @@
 #include "frmLogin.h"
 
+#include "FittedText.h"
 #include "Guarded.h"
 #include "MessageBox.h"
 #include "PasswordBox.h"
@@ -87,9 +88,10 @@ frmLogin::frmLogin(std::function<void()> openMain, std::function<void()> endProg
     Picture1->setPixmap(padlockPicture(Picture1->size()));
     Picture1->setAccessibleName(QStringLiteral("Padlock"));
 
-    Label1 = new QLabel(QStringLiteral("Administrator Password:"), XPFrame1);
+    Label1 = new QLabel(XPFrame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips(720, 180, 3000, 255));
+    platform::setFittedText(Label1, QStringLiteral("Administrator Password:"));
 
     // Each typed character shows as a filled circle.
     txtPassword = newPasswordBox(QChar(0x25CF), XPFrame1);

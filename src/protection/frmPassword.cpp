@@ -2,6 +2,7 @@
 
 #include "Check.h"
 #include "DialogRunner.h"
+#include "FittedText.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
 #include "MessageBox.h"
@@ -24,8 +25,9 @@ constexpr QRect twips(int x, int y, int w, int h)
 
 QLabel* label(const QString& text, QWidget* parent, QRect where)
 {
-    auto* result = new QLabel(text, parent);
+    auto* result = new QLabel(parent);
     result->setGeometry(where);
+    platform::setFittedText(result, text);
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "RegistryFixtures.h"
 #include "ShellRecorder.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 #include "frmtweak.h"
@@ -170,6 +171,8 @@ void TestTweaks::layout()
         QCOMPARE(cancel->caption(), QStringLiteral("&Cancel"));
         QVERIFY(window.rect().contains(ok->geometry()));
         QVERIFY(window.rect().contains(cancel->geometry()));
+        // With the fonts this machine has, every label shows whole.
+        QCOMPARE(test::textsThatDoNotFit(&window), QStringList());
         if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
             window.grab().save(shots + QStringLiteral("/frmtweak.png"));
     });

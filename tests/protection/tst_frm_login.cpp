@@ -11,6 +11,7 @@
 #include "ProtectionStore.h"
 #include "RegistryFixtures.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 #include "clsEncryption.h"
@@ -122,6 +123,8 @@ void TestFrmLogin::layout()
     QCOMPARE(gate_->cmdCancel->caption(), QStringLiteral("&Cancel"));
     QVERIFY(gate_->rect().contains(gate_->cmdCancel->geometry()));
     QVERIFY(gate_->rect().contains(gate_->XPFrame1->geometry()));
+    // With the fonts this machine has, every label shows whole.
+    QCOMPARE(test::textsThatDoNotFit(gate_), QStringList());
     if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
         gate_->grab().save(shots + QStringLiteral("/frmLogin.png"));
 }

@@ -13,6 +13,7 @@
 #include "ProtectionStore.h"
 #include "RegistryFixtures.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 #include "clsEncryption.h"
 #include "frmPassword.h"
@@ -157,6 +158,8 @@ void TestFrmPassword::layout()
         QCOMPARE(window.cmdok->caption(), QStringLiteral("&OK"));
         QCOMPARE(window.cmdclose->caption(), QStringLiteral("&Cancel"));
         QVERIFY(window.rect().contains(window.cmdclose->geometry()));
+        // With the fonts this machine has, every label shows whole.
+        QCOMPARE(test::textsThatDoNotFit(&window), QStringList());
         if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
             window.grab().save(shots + QStringLiteral("/frmPassword.png"));
     });
