@@ -50,14 +50,14 @@ frmPassword::frmPassword(QWidget* owner)
     fraSetPassword->setObjectName(QStringLiteral("fraSetPassword"));
     fraSetPassword->setGeometry(twips(120, 540, 3555, 1335));
     fraSetPassword->setAccessibleName(QStringLiteral("Set Password"));
-    lblPassword1 = label(QStringLiteral("New Password:"), fraSetPassword, twips(120, 300, 1500, 255));
+    lblPassword1 = label(QStringLiteral("New Password:"), fraSetPassword, twips(120, 300, 1620, 255));
     txtPassword1 = newPasswordBox(u'*', fraSetPassword);
     txtPassword1->setObjectName(QStringLiteral("txtPassword1"));
-    txtPassword1->setGeometry(twips(1680, 240, 1755, 315));
-    lblPassword2 = label(QStringLiteral("Re-Type Password:"), fraSetPassword, twips(120, 780, 1500, 255));
+    txtPassword1->setGeometry(twips(1800, 240, 1635, 315));
+    lblPassword2 = label(QStringLiteral("Re-Type Password:"), fraSetPassword, twips(120, 780, 1620, 255));
     txtPassword2 = newPasswordBox(u'*', fraSetPassword);
     txtPassword2->setObjectName(QStringLiteral("txtPassword2"));
-    txtPassword2->setGeometry(twips(1680, 720, 1755, 315));
+    txtPassword2->setGeometry(twips(1800, 720, 1635, 315));
     lblPassword1->setBuddy(txtPassword1);
     lblPassword2->setBuddy(txtPassword2);
     txtPassword1->setAccessibleName(QStringLiteral("New Password:"));
