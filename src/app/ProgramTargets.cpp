@@ -5,6 +5,7 @@
 
 #include "BackupRoutines.h"
 #include "CommandTargets.h"
+#include "EntryCommands.h"
 #include "FrmMain.h"
 #include "FrmPilihLaporan.h"
 #include "frmPassword.h"
@@ -19,12 +20,12 @@ public:
 
     // --- Entry operations ------------------------------------------------
 
-    void Show_FormUninstall(FrmMain& main) override { placeholders_->Show_FormUninstall(main); }
-    void MnuEditEntry_Click(FrmMain& main) override { placeholders_->MnuEditEntry_Click(main); }
-    void MnuHapusEntry_Click(FrmMain& main) override { placeholders_->MnuHapusEntry_Click(main); }
-    void showInformasi(FrmMain& main) override { placeholders_->showInformasi(main); }
-    void showEntryBaru(FrmMain& main) override { placeholders_->showEntryBaru(main); }
-    void showRequest(FrmMain& main) override { placeholders_->showRequest(main); }
+    void Show_FormUninstall(FrmMain& main) override { entries::Show_FormUninstall(main); }
+    void MnuEditEntry_Click(FrmMain& main) override { entries::MnuEditEntry_Click(main); }
+    void MnuHapusEntry_Click(FrmMain& main) override { entries::MnuHapusEntry_Click(main); }
+    void showInformasi(FrmMain& main) override { entries::showInformasi(main); }
+    void showEntryBaru(FrmMain& main) override { entries::showEntryBaru(main); }
+    void showRequest(FrmMain& main) override { entries::showRequest(main); }
 
     // --- Reports -----------------------------------------------------------
 

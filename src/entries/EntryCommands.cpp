@@ -1,0 +1,111 @@
+#include "EntryCommands.h"
+
+#include "DialogRunner.h"
+#include "EntryRegistry.h"
+#include "EntryRules.h"
+#include "FrmEditEntry.h"
+#include "FrmEntryBaru.h"
+#include "FrmHapusEntry.h"
+#include "FrmInformasi.h"
+#include "FrmRequest.h"
+#include "FrmUninstall.h"
+#include "MainWindowHost.h"
+#include "Shell.h"
+
+#include <QPointer>
+
+namespace orv::entries {
+namespace {
+
+// Shows a freshly made window modally and destroys it once it has closed;
+// returns its result.
+template <typename Window, typename... Args>
+int openModal(Args&&... args)
+{
+    QPointer<Window> window = new Window(std::forward<Args>(args)...);
+    const int result = platform::runModal(*window);
+    delete window.data();
+    return result;
+}
+
+}  // namespace
+
+void Show_FormUninstall(platform::MainWindowHost& host)
+{
+    const QString key = host.selectedKey();
+    if (key.isEmpty())
+        return;
+    if (host.ChkUninstallValue() != 1) {
+        Get_Uninstall(host);
+        return;
+    }
+    const EntryRegistry registry(host.uninstallKeyPath());
+    openModal<FrmUninstall>(host, key, registry.read(key, kDisplayNameValue));
+}
+
+void Get_Uninstall(platform::MainWindowHost& host)
+{
+    const QString key = host.selectedKey();
+    if (key.isEmpty())
+        return;
+    launchUninstall(EntryRegistry(host.uninstallKeyPath()), key);
+}
+
+void launchUninstall(const EntryRegistry& registry, const QString& keyName)
+{
+    if (registry.subKey(keyName).isEmpty())
+        return;
+    platform::WinExec(registry.read(keyName, kUninstallStringValue), platform::SW_SHOWNORMAL);
+}
+
+void removeEntry(platform::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName)
+{
+    if (registry.subKey(keyName).isEmpty())
+        return;
+    host.beforeEntryRemoved(keyName);
+    registry.deleteKey(keyName);
+}
+
+void MnuHapusEntry_Click(platform::MainWindowHost& host)
+{
+    const QString key = host.selectedKey();
+    if (key.isEmpty())
+        return;
+    const EntryRegistry registry(host.uninstallKeyPath());
+    // The remove window is closed (and gone) before the uninstall flow opens.
+    if (openModal<FrmHapusEntry>(host, key, registry.read(key, kDisplayNameValue)) ==
+        FrmHapusEntry::UninstallChosen)
+        Show_FormUninstall(host);
+}
+
+void MnuEditEntry_Click(platform::MainWindowHost& host)
+{
+    const QString key = host.selectedKey();
+    if (key.isEmpty())
+        return;
+    const EntryRegistry registry(host.uninstallKeyPath());
+    EntryEdit edit;
+    edit.key = key;
+    edit.displayName = registry.read(key, kDisplayNameValue);
+    edit.uninstallString = registry.read(key, kUninstallStringValue);
+    openModal<FrmEditEntry>(host, edit);
+}
+
+void showEntryBaru(platform::MainWindowHost& host)
+{
+    openModal<FrmEntryBaru>(host);
+}
+
+void showInformasi(platform::MainWindowHost& host)
+{
+    if (host.selectedKey().isEmpty())
+        return;
+    openModal<FrmInformasi>(host);
+}
+
+void showRequest(platform::MainWindowHost& host)
+{
+    openModal<FrmRequest>(host.hostWindow());
+}
+
+}  // namespace orv::entries

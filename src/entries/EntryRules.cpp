@@ -1,0 +1,98 @@
+#include "EntryRules.h"
+
+#include "EntryRegistry.h"
+#include "MessageBox.h"
+#include "ProgramFolder.h"
+#include "ShellOpen.h"
+
+namespace orv::entries {
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString EntryEdit::afterTick(const QString& command)
+{
+    return command.isEmpty() ? QStringLiteral("?") : command;
+}
+
+void EntryEdit::write(const EntryRegistry& registry) const
+{
+    registry.writeString(key, kDisplayNameValue, displayName);
+    registry.writeString(key, kUninstallStringValue, uninstallString);
+}
+
+QString NewEntry::missingFieldMessage() const
+{
+    if (key.isEmpty())
+        return QStringLiteral("Please Don't blank to Key registry Name !");
+    if (displayName.isEmpty())
+        return QStringLiteral("Please Don't blank to Program Name !");
+    if (uninstallString.isEmpty())
+        return QStringLiteral("Please Don't blank to Uninstall Command ");
+    return QString();
+}
+
+bool NewEntry::write(const EntryRegistry& registry) const
+{
+    if (!missingFieldMessage().isEmpty())
+        return false;
+    registry.writeString(key, kDisplayNameValue, displayName);
+    registry.writeString(key, kUninstallStringValue, uninstallString);
+    return true;
+}
+
+EntryDetails EntryDetails::read(const EntryRegistry& registry, const QString& key)
+{
+    EntryDetails d;
+    d.RegistryName = key;
+    d.DisplayName = registry.read(key, kDisplayNameValue);
+    d.UninstallString = registry.read(key, kUninstallStringValue);
+    d.Publisher = trimSpaces(registry.read(key, QStringLiteral("Publisher")));
+    d.DisplayVersion = trimSpaces(registry.read(key, QStringLiteral("DisplayVersion")));
+    d.HelpLink = trimSpaces(registry.read(key, QStringLiteral("HelpLink")));
+    d.URLInfoAbout = trimSpaces(registry.read(key, QStringLiteral("URLInfoAbout")));
+    d.Contact = trimSpaces(registry.read(key, QStringLiteral("Contact")));
+    return d;
+}
+
+QStringList EntryDetails::shownFields() const
+{
+    QStringList fields = {RegistryName, DisplayName, UninstallString, Publisher,
+                          DisplayVersion, HelpLink, URLInfoAbout, Contact};
+    for (QString& field : fields)
+        if (field.isEmpty())
+            field = kNotAvailable;
+    return fields;
+}
+
+QString linkNotFoundMessage(DetailLink link, const QString& boxText)
+{
+    if (boxText != kNotAvailable && boxText != QStringLiteral("?"))
+        return QString();
+    return link == DetailLink::HelpLink ? QStringLiteral("Information for Help Link Not found")
+                                        : QStringLiteral("Information for Url Info About not found");
+}
+
+QString MessengerRemoval::batchFile()
+{
+    return platform::programFile(QStringLiteral("unMSN.bat"));
+}
+
+bool MessengerRemoval::request()
+{
+    if (platform::MsgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question, questionTitle) !=
+        platform::MsgAnswer::Yes)
+        return false;
+    platform::ShellOpen(batchFile());
+    return true;
+}
+
+}  // namespace orv::entries

@@ -1,0 +1,67 @@
+#pragma once
+// What the entry windows share: a fixed-size dialog with a title bar and no
+// control box, a white background, placed in the centre of its owner or of
+// the screen, moved by dragging its background (DragForm); positions and
+// sizes in twips; the fonts, colours and pictures they are drawn with.
+
+#include <QDialog>
+#include <QPixmap>
+#include <QRect>
+
+class QLabel;
+class QLineEdit;
+
+namespace orv::entries {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+constexpr QRect twips(int x, int y, int width, int height)
+{
+    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+}
+
+class EntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum class Placement { CentreOfOwner, CentreOfScreen };
+
+    // size in twips.
+    EntryWindow(QWidget* owner, const QString& objectName, const QString& caption, QSize size,
+                Placement placement = Placement::CentreOfOwner);
+
+    // Makes presses on child (a picture) move the window as presses on the
+    // background do.
+    void dragBy(QWidget* child);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void place();
+
+    Placement placement_;
+    bool placed_ = false;
+};
+
+// A label in the windows' font, "Tahoma" 8.25 pt, at a place given in twips.
+QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, QRect where);
+// A single-line text box at a place given in twips, named for assistive
+// technology by the label it stands beside.
+QLineEdit* addTextBox(QWidget* parent, const QString& objectName, const QString& accessibleName, QRect where);
+// Bold text in a colour (red in the low byte, as the windows' colours are given).
+void setBoldColour(QWidget* widget, QColor colour);
+
+inline const QColor kDarkBlue(0, 0, 128);
+inline const QColor kBlue(0, 0, 255);
+
+// The pictures of the windows.
+QPixmap sidePicture(QSize size, const QString& caption);  // the tall picture on a window's left edge
+QPixmap uninstallPicture(int side);                      // image1 of the uninstall window
+QPixmap warningPicture(int side);
+QPixmap informationPicture(int side);                    // Picture1 of the details window
+QPixmap linkPicture(int side);                           // the two link pictures
+QPixmap messengerPicture(QSize size);
+
+}  // namespace orv::entries

@@ -1,0 +1,48 @@
+#pragma once
+// The remove-entry window FrmHapusEntry: asks before removing a
+// registration directly, and offers its uninstaller first. "&Remove" deletes
+// the registration's key and reloads the list; "&Uninstall" closes the
+// window with UninstallChosen, after which the opener starts the uninstall
+// flow; "&Cancel" closes it.
+
+#include "EntryRegistry.h"
+#include "EntryWindow.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace orv::platform {
+class MainWindowHost;
+}
+namespace orv::controls {
+class XPButton;
+class XPFrame;
+}
+
+namespace orv::entries {
+
+class FrmHapusEntry : public EntryWindow {
+    Q_OBJECT
+public:
+    // The window's result when "&Uninstall" closed it.
+    static constexpr int UninstallChosen = 2;
+
+    FrmHapusEntry(platform::MainWindowHost& host, const QString& keyName, const QString& displayName);
+
+    controls::XPFrame* Frame1;
+    QLabel* LblDname;
+    QLineEdit* TxtRegname;  // carries the key name to "&Remove"; never shown
+    controls::XPButton* LblUninstall;
+    controls::XPButton* LblHapus;
+    controls::XPButton* LblBatal;
+
+    void LblUninstall_Click();
+    void LblHapus_Click();
+    void LblBatal_Click();
+
+private:
+    platform::MainWindowHost& host_;
+    EntryRegistry registry_;
+};
+
+}  // namespace orv::entries

@@ -1,0 +1,54 @@
+#pragma once
+// The uninstall window frmUninstall: asks whether to uninstall the entry,
+// starts its uninstaller on "&Uninstall", and then offers "Clear" to remove
+// the registration once the uninstaller has done its work. The phases are
+// UninstallPhases'; the window shows them.
+
+#include "EntryRegistry.h"
+#include "EntryWindow.h"
+#include "UninstallPhases.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace orv::platform {
+class MainWindowHost;
+}
+namespace orv::controls {
+class XPButton;
+class XPFrame;
+}
+
+namespace orv::entries {
+
+class FrmUninstall : public EntryWindow {
+    Q_OBJECT
+public:
+    // For the registration keyName, whose display name was read as displayName.
+    FrmUninstall(platform::MainWindowHost& host, const QString& keyName, const QString& displayName);
+
+    const UninstallPhases& phases() const { return phases_; }
+
+    controls::XPFrame* Frame1;
+    QLabel* image1;
+    QLabel* LblInfomasi2;
+    QLabel* LblInfomasi;
+    QLineEdit* TxtDname;
+    QLineEdit* TxtRegname;  // carries the key name to "Clear"; never shown
+    controls::XPButton* LblBersihkan;
+    controls::XPButton* LblUninstall;
+    controls::XPButton* LblBatal;
+
+    void LblUninstall_Click();
+    void LblBersihkan_Click();
+    void LblBatal_Click();
+
+private:
+    void showPhase();
+
+    platform::MainWindowHost& host_;
+    EntryRegistry registry_;
+    UninstallPhases phases_;
+};
+
+}  // namespace orv::entries

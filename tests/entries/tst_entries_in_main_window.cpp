@@ -1,0 +1,204 @@
+// The entry windows reached from the real main window, as a user meets
+// them: a row clicked, a command chosen, the window worked through its
+// controls, and the main list and its count afterwards.
+
+#include "Check.h"
+#include "DialogScript.h"
+#include "FrmEditEntry.h"
+#include "FrmEntryBaru.h"
+#include "FrmHapusEntry.h"
+#include "FrmInformasi.h"
+#include "FrmMain.h"
+#include "FrmOption.h"
+#include "FrmUninstall.h"
+#include "Gui.h"
+#include "ListRows.h"
+#include "ListView.h"
+#include "MessageRecorder.h"
+#include "RegistryFixtures.h"
+#include "ShellRecorder.h"
+#include "TempRegistry.h"
+#include "XPButton.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+using namespace orv;
+
+class TestEntriesInMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void uninstallThenClear();
+    void uninstallWithoutItsWindowOnceSwitchedOff();
+    void deleteFromListRemovesTheRow();
+    void editEntryRenamesTheRow();
+    void newEntryAddsARow();
+    void detailsOfTheClickedRow();
+
+private:
+    // Clicks the row with this key; false when the list has none.
+    bool clickRow(const QString& key);
+    QStringList rows() const { return test::rowTexts(main_->list()); }
+    QString status() const { return test::child<QLabel>(main_, "LblStatus")->text(); }
+
+    std::unique_ptr<test::TempRegistry> registry_;
+    std::unique_ptr<test::MessageRecorder> messages_;
+    std::unique_ptr<test::ShellRecorder> shell_;
+    QPointer<app::FrmMain> main_;
+};
+
+void TestEntriesInMainWindow::init()
+{
+    registry_ = std::make_unique<test::TempRegistry>();
+    QVERIFY(registry_->ok());
+    messages_ = std::make_unique<test::MessageRecorder>();
+    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(test::addEntry("editor", {{"DisplayName", "Text Editor"}, {"UninstallString", "/opt/editor/uninstall"},
+                                      {"Publisher", " Editor Makers "}}));
+    QVERIFY(test::addEntry("player", {{"DisplayName", "Media Player"},
+                                      {"UninstallString", "\"/opt/media player/un\" --purge"}}));
+    main_ = new app::FrmMain();  // the program's own command targets
+    QVERIFY(test::showActive(main_));
+    QCOMPARE(rows(), (QStringList{"Media Player", "Text Editor"}));
+}
+
+void TestEntriesInMainWindow::cleanup()
+{
+    if (main_)
+        main_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(main_.isNull());
+    shell_.reset();
+    messages_.reset();
+    registry_.reset();
+}
+
+bool TestEntriesInMainWindow::clickRow(const QString& key)
+{
+    auto& items = main_->list().ListItems();
+    for (int i = 1; i <= items.Count(); ++i) {
+        if (items(i).Key() != key)
+            continue;
+        QAbstractItemView* view = main_->list().itemView();
+        // Through the window system, as a person's clicks come.
+        const QPoint at = view->viewport()->mapTo(main_, view->visualRect(view->model()->index(i - 1, 0)).center());
+        QTest::mouseClick(main_->windowHandle(), Qt::LeftButton, {}, at);
+        return main_->list().SelectedItem().Key() == key;
+    }
+    return false;
+}
+
+void TestEntriesInMainWindow::uninstallThenClear()
+{
+    test::DialogScript dialogs;
+    dialogs.next("frmUninstall", [&](QDialog& dialog) {
+        auto* form = qobject_cast<entries::FrmUninstall*>(&dialog);
+        QVERIFY(form);
+        QCOMPARE(form->TxtDname->text(), QStringLiteral("Media Player"));
+        test::click(form->LblUninstall);
+        QCOMPARE(shell_->calls().winExecs, QStringList{"\"/opt/media player/un\" --purge"});
+        test::click(form->LblBersihkan);
+    });
+    QVERIFY(clickRow("player"));
+    QVERIFY(test::choose(main_->menuBar(), "Uninstall/Uninstall"));
+    QCOMPARE(dialogs.opened, QStringList{"frmUninstall"});
+    QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, test::kUninstall + "\\player"));
+    QCOMPARE(rows(), QStringList{"Text Editor"});
+    QCOMPARE(status(), QStringLiteral("1 Installed Programs"));
+}
+
+void TestEntriesInMainWindow::uninstallWithoutItsWindowOnceSwitchedOff()
+{
+    test::DialogScript dialogs;
+    dialogs.next("FrmOption", [&](QDialog& dialog) {
+        auto* option = qobject_cast<options::FrmOption*>(&dialog);
+        test::click(option->ChkUninstall);
+        QCOMPARE(option->ChkUninstall->storedValue(), 0);
+        test::click(option->cmdOK);
+    });
+    test::click(test::child<controls::XPButton>(main_, "cmdoptions"));
+    QVERIFY(test::showActive(main_));  // the owner is active again, as the window manager makes it
+    QVERIFY(clickRow("editor"));
+    test::click(test::child<controls::XPButton>(main_, "cmduninstall"));
+    QCOMPARE(dialogs.opened, QStringList{"FrmOption"});
+    QCOMPARE(shell_->calls().winExecs, QStringList{"/opt/editor/uninstall"});
+    QCOMPARE(rows(), (QStringList{"Media Player", "Text Editor"}));
+}
+
+void TestEntriesInMainWindow::deleteFromListRemovesTheRow()
+{
+    test::DialogScript dialogs;
+    dialogs.next("FrmHapusEntry", [&](QDialog& dialog) {
+        auto* form = qobject_cast<entries::FrmHapusEntry*>(&dialog);
+        QCOMPARE(form->LblDname->text(), QStringLiteral("Text Editor"));
+        test::click(form->LblHapus);
+    });
+    QVERIFY(clickRow("editor"));
+    test::click(test::child<controls::XPButton>(main_, "cmddelete"));
+    QCOMPARE(dialogs.opened, QStringList{"FrmHapusEntry"});
+    QCOMPARE(rows(), QStringList{"Media Player"});
+    QCOMPARE(status(), QStringLiteral("1 Installed Programs"));
+    QVERIFY(shell_->calls().winExecs.isEmpty());
+}
+
+void TestEntriesInMainWindow::editEntryRenamesTheRow()
+{
+    test::DialogScript dialogs;
+    dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
+        auto* form = qobject_cast<entries::FrmEditEntry*>(&dialog);
+        QCOMPARE(form->LblRegName->text(), QStringLiteral("editor"));
+        test::click(form->TxtDname);
+        QTest::keyClick(form->TxtDname, Qt::Key_End);
+        QTest::keyClicks(form->TxtDname, " Pro");
+        test::click(form->LblOK);
+    });
+    QVERIFY(clickRow("editor"));
+    QVERIFY(test::choose(main_->menuBar(), "Edit/Edit Entry"));
+    QCOMPARE(dialogs.opened, QStringList{"FrmEditEntry"});
+    QCOMPARE(rows(), (QStringList{"Media Player", "Text Editor Pro"}));
+    QCOMPARE(test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall), (QStringList{"editor", "player"}));
+}
+
+void TestEntriesInMainWindow::newEntryAddsARow()
+{
+    test::DialogScript dialogs;
+    dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
+        auto* form = qobject_cast<entries::FrmEntryBaru*>(&dialog);
+        for (auto [box, text] : {std::pair{form->TxtRegName, "viewer"}, std::pair{form->TxtDiplayName, "Image Viewer"},
+                                 std::pair{form->TxtUninstallString, "/opt/viewer/uninstall"}}) {
+            test::click(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, text);
+        }
+        test::click(form->LblOK);
+    });
+    QVERIFY(test::choose(main_->menuBar(), "Edit/New Entry"));
+    QCOMPARE(dialogs.opened, QStringList{"FrmEntryBaru"});
+    QCOMPARE(rows(), (QStringList{"Image Viewer", "Media Player", "Text Editor"}));
+    QCOMPARE(status(), QStringLiteral("3 Installed Programs"));
+}
+
+void TestEntriesInMainWindow::detailsOfTheClickedRow()
+{
+    test::DialogScript dialogs;
+    dialogs.next("frmInformasi", [&](QDialog& dialog) {
+        auto* form = qobject_cast<entries::FrmInformasi*>(&dialog);
+        QCOMPARE(form->TxtRName->text(), QStringLiteral("editor"));
+        QCOMPARE(form->TxtPublisher->text(), QStringLiteral("Editor Makers"));
+        QCOMPARE(form->TxtHLink->text(), QStringLiteral("(Not available)"));
+        test::click(form->LblOK);
+    });
+    QVERIFY(clickRow("editor"));
+    test::click(test::child<controls::XPButton>(main_, "cmdinfo"));
+    QCOMPARE(dialogs.opened, QStringList{"frmInformasi"});
+}
+
+QTEST_MAIN(TestEntriesInMainWindow)
+#include "tst_entries_in_main_window.moc"
