@@ -12,6 +12,7 @@
 #include "MessageRecorder.h"
 #include "ShellRecorder.h"
 #include "TempRegistry.h"
+#include "Check.h"
 #include "FrmOption.h"
 #include "XPButton.h"
 
@@ -277,38 +278,88 @@ void TestMainCommands::commandsReachTheirTargets()
 void TestMainCommands::programTargetsOpenTheirWindows_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QStringList>("expected");  // windows opened, in order
-    QTest::newRow("button:cmdreport") << "button:cmdreport" << QStringList{"FrmPilihLaporan"};
-    QTest::newRow("menu:File/Report uninstaller") << "menu:File/Report uninstaller" << QStringList{"FrmPilihLaporan"};
-    QTest::newRow("popup:Report Information") << "popup:Report Information" << QStringList{"FrmPilihLaporan"};
-    QTest::newRow("menu:File/Backup uninstal registry") << "menu:File/Backup uninstal registry"
-                                                        << QStringList{"FrmBackupRegistry"};
-    QTest::newRow("popup:Backup Uninstall Reg ...") << "popup:Backup Uninstall Reg ..." << QStringList{"FrmBackupRegistry"};
-    // The backup tree's menu acts in an open backup manager only.
-    QTest::newRow("popup2:Export Backup Registry") << "popup2:Export Backup Registry" << QStringList();
-    QTest::newRow("popup2:Delete File Backup") << "popup2:Delete File Backup" << QStringList();
-    QTest::newRow("popup2:Refresh") << "popup2:Refresh" << QStringList();
-    QTest::newRow("button:cmdtweak") << "button:cmdtweak" << QStringList{"frmtweak"};
-    QTest::newRow("menu:Tool/Tweak Uninstaller") << "menu:Tool/Tweak Uninstaller" << QStringList{"frmtweak"};
-    QTest::newRow("menu:Tool/Password") << "menu:Tool/Password" << QStringList{"frmPassword"};
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("uninstallDialog");  // "Show Uninstall Dialog !"
+    QTest::addColumn<QStringList>("expected");  // windows opened, in order, then "WinExec:<command line>"
+
+    const QList<std::tuple<const char*, QStringList>> withRow = {
+        {"button:cmdreport", {"FrmPilihLaporan"}},
+        {"menu:File/Report uninstaller", {"FrmPilihLaporan"}},
+        {"popup:Report Information", {"FrmPilihLaporan"}},
+        {"menu:File/Backup uninstal registry", {"FrmBackupRegistry"}},
+        {"popup:Backup Uninstall Reg ...", {"FrmBackupRegistry"}},
+        // The backup tree's menu acts in an open backup manager only.
+        {"popup2:Export Backup Registry", {}},
+        {"popup2:Delete File Backup", {}},
+        {"popup2:Refresh", {}},
+        {"button:cmdtweak", {"frmtweak"}},
+        {"menu:Tool/Tweak Uninstaller", {"frmtweak"}},
+        {"menu:Tool/Password", {"frmPassword"}},
+        {"button:cmduninstall", {"frmUninstall"}},
+        {"menu:Uninstall/Uninstall", {"frmUninstall"}},
+        {"popup:Uninstall", {"frmUninstall"}},
+        {"dblclick", {"frmUninstall"}},
+        {"button:cmddelete", {"FrmHapusEntry"}},
+        {"menu:Edit/Delete Entry", {"FrmHapusEntry"}},
+        {"popup:Registry Entry/Delete Entry", {"FrmHapusEntry"}},
+        {"menu:Edit/Edit Entry", {"FrmEditEntry"}},
+        {"popup:Registry Entry/Edit Entry", {"FrmEditEntry"}},
+        {"menu:Edit/New Entry", {"FrmEntryBaru"}},
+        {"popup:Registry Entry/New Entry", {"FrmEntryBaru"}},
+        {"button:cmdinfo", {"frmInformasi"}},
+        {"menu:Uninstall/Information Details", {"frmInformasi"}},
+        {"popup:Information Details", {"frmInformasi"}},
+        {"menu:Tool/Request Uninstaller", {"frmrequest"}},
+    };
+    for (const auto& [source, expected] : withRow)
+        QTest::addRow("%s", source) << QString(source) << true << true << expected;
+    // With the uninstall dialog switched off the command starts at once
+    // (the first row, "alpha", has no command).
+    for (const char* source : {"button:cmduninstall", "menu:Uninstall/Uninstall", "popup:Uninstall", "dblclick"})
+        QTest::addRow("direct, %s", source) << QString(source) << true << false << QStringList{"WinExec:"};
+
+    // Without a selected row the entry commands open nothing but the
+    // new-entry and messenger windows.
+    const QList<std::tuple<const char*, QStringList>> withoutRow = {
+        {"button:cmduninstall", {}},
+        {"menu:Uninstall/Uninstall", {}},
+        {"button:cmddelete", {}},
+        {"menu:Edit/Edit Entry", {}},
+        {"button:cmdinfo", {}},
+        {"popup:Registry Entry/Delete Entry", {}},
+        {"menu:Edit/New Entry", {"FrmEntryBaru"}},
+        {"menu:Tool/Request Uninstaller", {"frmrequest"}},
+    };
+    for (const auto& [source, expected] : withoutRow)
+        QTest::addRow("no row, %s", source) << QString(source) << false << true << expected;
+    QTest::addRow("no row, direct") << "button:cmduninstall" << false << false << QStringList();
 }
 
 void TestMainCommands::programTargetsOpenTheirWindows()
 {
     QFETCH(QString, source);
+    QFETCH(bool, selected);
+    QFETCH(bool, uninstallDialog);
     QFETCH(QStringList, expected);
     // The program's own targets in place of the recorder.
     QVERIFY(test::closeMainWindow(main_));
     main_ = new FrmMain;
     QVERIFY(test::showActive(main_));
-    test::selectFirstRow(*main_);
-    test::DialogScript dialogs;
+    main_->Option()->ChkUninstall->setValue(uninstallDialog ? 1 : 0);
+    if (selected)
+        test::selectFirstRow(*main_);
+    QCOMPARE(bool(main_->list().SelectedItem()), selected);
+    test::DialogScript dialogs;  // each window is closed as it opens
     run(source);
     QVERIFY(!QTest::currentTestFailed());
-    QCOMPARE(dialogs.opened, expected);
+    QStringList seen = dialogs.opened;
+    for (const QString& command : std::as_const(shell_->calls().winExecs))
+        seen.append("WinExec:" + command);
+    QCOMPARE(seen, expected);
     QVERIFY(!dialogs.activationFailed);
     QVERIFY(messages_->requests.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(main_->list().ListItems().Count(), 3);  // nothing was changed
 }
 
 void TestMainCommands::viewCommandsKeepRowsAndSelection_data()
