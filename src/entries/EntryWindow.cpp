@@ -1,6 +1,7 @@
 #include "EntryWindow.h"
 
 #include "DragForm.h"
+#include "FittedText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -80,14 +81,20 @@ void EntryWindow::place()
         move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, QRect where)
+QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, QRect where, Wrap wrap)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setGeometry(where);
     label->setFont(windowFont());
     label->setTextFormat(Qt::PlainText);  // registry texts are shown as they are, never as markup
     label->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the window: drag
+    if (wrap == Wrap::Words) {
+        label->setWordWrap(true);
+        label->setText(text);
+    } else {
+        platform::setFittedText(label, text);
+    }
     return label;
 }
 
@@ -110,6 +117,8 @@ void setBoldColour(QWidget* widget, QColor colour)
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && !label->text().isEmpty())
+        platform::setFittedText(label, label->text());
 }
 
 QPixmap sidePicture(QSize size, const QString& caption)

@@ -45,12 +45,16 @@ private:
     bool placed_ = false;
 };
 
+enum class Wrap { No, Words };
+
 // A label in the windows' font, "Tahoma" 8.25 pt, at a place given in twips.
-QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, QRect where);
+// A single-line text is drawn smaller where a substituted font would cut it.
+QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text, QRect where,
+                 Wrap wrap = Wrap::No);
 // A single-line text box at a place given in twips, named for assistive
 // technology by the label it stands beside.
 QLineEdit* addTextBox(QWidget* parent, const QString& objectName, const QString& accessibleName, QRect where);
-// Bold text in a colour (red in the low byte, as the windows' colours are given).
+// Bold text in a colour; a single-line label is fitted again.
 void setBoldColour(QWidget* widget, QColor colour);
 
 inline const QColor kDarkBlue(0, 0, 128);

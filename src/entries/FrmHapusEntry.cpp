@@ -36,12 +36,11 @@ FrmHapusEntry::FrmHapusEntry(platform::MainWindowHost& host, const QString& keyN
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(twips(120, 960, 5130, 30));
 
-    auto* warning = addLabel(Frame1, QStringLiteral("Label2"),
-                             QStringLiteral("Warning : Before you remove list entry on Registry, you must fist run "
-                                            "uninstall command. If you sure to remove, so uninstall command on "
-                                            "registry will be lose. Are you sure ?"),
-                             twips(180, 1080, 5070, 1335));
-    warning->setWordWrap(true);
+    addLabel(Frame1, QStringLiteral("Label2"),
+             QStringLiteral("Warning : Before you remove list entry on Registry, you must fist run uninstall "
+                            "command. If you sure to remove, so uninstall command on registry will be lose. Are "
+                            "you sure ?"),
+             twips(180, 1080, 5070, 1335), Wrap::Words);
 
     TxtRegname = addTextBox(this, QStringLiteral("TxtRegname"), QStringLiteral("Registry Name"),
                             twips(-6000, -6000, 1215, 315));

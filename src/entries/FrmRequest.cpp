@@ -36,8 +36,7 @@ FrmRequest::FrmRequest(QWidget* owner)
     LblInfo = addLabel(Frame1, QStringLiteral("LblInfo"),
                        QStringLiteral("No Rollback if MSN Messenger Uninstalled then you hafto install it on your "
                                       "own if you needed later!"),
-                       twips(780, 900, 3780, 735));
-    LblInfo->setWordWrap(true);
+                       twips(780, 900, 3780, 735), Wrap::Words);
 
     Image2 = addLabel(Frame1, QStringLiteral("Image2"), QString(), twips(180, 1740, 4380, 1020));
     Image2->setPixmap(messengerPicture(Image2->size()));

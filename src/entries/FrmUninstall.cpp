@@ -29,8 +29,7 @@ FrmUninstall::FrmUninstall(platform::MainWindowHost& host, const QString& keyNam
     LblInfomasi = addLabel(Frame1, QStringLiteral("LblInfomasi"),
                            QStringLiteral("If uninstall program success, then press \"Clear\" for remove list program "
                                           "on registry. And press \"Cancel\" if uninstall program was canceled."),
-                           twips(1080, 240, 4170, 1095));
-    LblInfomasi->setWordWrap(true);
+                           twips(1080, 240, 4170, 1095), Wrap::Words);
 
     TxtDname = addTextBox(this, QStringLiteral("TxtDname"), QStringLiteral("Display Name"),
                           twips(120, 1635, 5370, 315));

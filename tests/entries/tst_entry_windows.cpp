@@ -9,11 +9,11 @@
 #include "MessageRecorder.h"
 #include "ShellRecorder.h"
 #include "TempRegistry.h"
+#include "TextFit.h"
 #include "XPButton.h"
 
 #include <QAccessible>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -134,22 +134,13 @@ void TestEntryWindows::laidOut()
                 continue;
             const QRect where(child->mapTo(&form, QPoint()), child->size());
             QVERIFY2(form.rect().contains(where), qPrintable(child->objectName()));
-            if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
-                const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
-                                                    : label->sizeHint().width() <= label->width();
-                QVERIFY2(fits, qPrintable(QString("%1 \"%2\" is %3 x %4, needs %5 wide or %6 high")
-                                              .arg(label->objectName(), label->text())
-                                              .arg(label->width())
-                                              .arg(label->height())
-                                              .arg(label->sizeHint().width())
-                                              .arg(label->heightForWidth(label->width()))));
-            }
             if (qobject_cast<QLineEdit*>(child) || qobject_cast<controls::XPButton*>(child)) {
                 QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
                 QVERIFY(iface);
                 QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(child->objectName()));
             }
         }
+        QCOMPARE(test::textsThatDoNotFit(&form), QStringList());
     });
     openers.value(window)(*host_);
     QCOMPARE(dialogs.opened, QStringList{window});
