@@ -88,8 +88,11 @@ FrmInformasi::FrmInformasi(platform::MainWindowHost& host)
     LblOK->setObjectName(QStringLiteral("LblOK"));
     LblOK->setGeometry(twips(5790, 3720, 1170, 375));
 
-    connect(Image1, &LinkPicture::Click, this, &FrmInformasi::Image1_Click);
-    connect(Image2, &LinkPicture::Click, this, &FrmInformasi::Image2_Click);
+    // Any error on the way to opening a link ends the action silently.
+    connect(Image1, &LinkPicture::Click, this,
+            [this] { platform::runGuarded([this] { Image1_Click(); }, platform::ErrorMode::Drop); });
+    connect(Image2, &LinkPicture::Click, this,
+            [this] { platform::runGuarded([this] { Image2_Click(); }, platform::ErrorMode::Drop); });
     connect(LblOK, &controls::XPButton::Click, this, &FrmInformasi::LblOK_Click);
 
     // Form_Load.
@@ -119,12 +122,8 @@ void FrmInformasi::openLink(DetailLink link, const QString& text)
         platform::MsgBox(missing, platform::MsgButtons::Ok, platform::MsgIcon::Information, kDetailsMessageTitle);
         return;
     }
-    // A link that cannot be opened fails silently.
-    platform::runGuarded(
-        [&] {
-            platform::ShellExecuteA(this, QString(), text, QString(), linkWorkingFolder(), platform::SW_SHOWNORMAL);
-        },
-        platform::ErrorMode::Drop);
+    // The result is not looked at: a link that cannot be opened fails silently.
+    platform::ShellExecuteA(this, QString(), text, QString(), linkWorkingFolder(), platform::SW_SHOWNORMAL);
 }
 
 void FrmInformasi::LblOK_Click()
