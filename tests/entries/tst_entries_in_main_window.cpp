@@ -1,6 +1,7 @@
 // The entry windows reached from the real main window, as a user meets
 // them: a row clicked, a command chosen, the window worked through its
-// controls, and the main list and its count afterwards.
+// controls, and the main list and its count afterwards, with the automatic
+// backup that a removal leaves.
 
 #include "Check.h"
 #include "DialogScript.h"
@@ -13,14 +14,18 @@
 #include "FrmUninstall.h"
 #include "Gui.h"
 #include "ListRows.h"
+#include "Files.h"
 #include "ListView.h"
 #include "MessageRecorder.h"
 #include "RegistryFixtures.h"
 #include "ShellRecorder.h"
+#include "TempHome.h"
 #include "TempRegistry.h"
 #include "XPButton.h"
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QStringDecoder>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -46,9 +51,12 @@ private:
     // Clicks the row with this key; false when the list has none.
     bool clickRow(const QString& key);
     QStringList rows() const { return test::rowTexts(main_->list()); }
+    // The registry files of the backup folder that hold the key of registration name.
+    QStringList backupsOf(const QString& name) const;
     QString status() const { return test::child<QLabel>(main_, "LblStatus")->text(); }
 
     std::unique_ptr<test::TempRegistry> registry_;
+    std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::MessageRecorder> messages_;
     std::unique_ptr<test::ShellRecorder> shell_;
     QPointer<app::FrmMain> main_;
@@ -58,6 +66,8 @@ void TestEntriesInMainWindow::init()
 {
     registry_ = std::make_unique<test::TempRegistry>();
     QVERIFY(registry_->ok());
+    home_ = std::make_unique<test::TempHome>();
+    QVERIFY(home_->ok());
     messages_ = std::make_unique<test::MessageRecorder>();
     shell_ = std::make_unique<test::ShellRecorder>();
     QVERIFY(test::addEntry("editor", {{"DisplayName", "Text Editor"}, {"UninstallString", "/opt/editor/uninstall"},
@@ -77,7 +87,21 @@ void TestEntriesInMainWindow::cleanup()
     QTRY_VERIFY(main_.isNull());
     shell_.reset();
     messages_.reset();
+    home_.reset();
     registry_.reset();
+}
+
+QStringList TestEntriesInMainWindow::backupsOf(const QString& name) const
+{
+    QStringList found;
+    const QDir folder(home_->filePath("program/Backup Registry"));
+    for (const QString& file : folder.entryList({"*.reg"}, QDir::Files)) {
+        QStringDecoder utf16(QStringDecoder::Utf16LE);
+        const QString text = utf16(test::readFile(folder.filePath(file)));
+        if (text.contains("\\Uninstall\\" + name + "]"))
+            found << file;
+    }
+    return found;
 }
 
 bool TestEntriesInMainWindow::clickRow(const QString& key)
@@ -110,6 +134,7 @@ void TestEntriesInMainWindow::uninstallThenClear()
     QVERIFY(test::choose(main_->menuBar(), "Uninstall/Uninstall"));
     QCOMPARE(dialogs.opened, QStringList{"frmUninstall"});
     QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, test::kUninstall + "\\player"));
+    QCOMPARE(backupsOf("player").size(), 1);  // the automatic backup, made before the key went
     QCOMPARE(rows(), QStringList{"Text Editor"});
     QCOMPARE(status(), QStringLiteral("1 Installed Programs"));
 }
@@ -143,6 +168,7 @@ void TestEntriesInMainWindow::deleteFromListRemovesTheRow()
     QVERIFY(clickRow("editor"));
     test::click(test::child<controls::XPButton>(main_, "cmddelete"));
     QCOMPARE(dialogs.opened, QStringList{"FrmHapusEntry"});
+    QCOMPARE(backupsOf("editor").size(), 1);
     QCOMPARE(rows(), QStringList{"Media Player"});
     QCOMPARE(status(), QStringLiteral("1 Installed Programs"));
     QVERIFY(shell_->calls().winExecs.isEmpty());
