@@ -75,6 +75,23 @@ inline QMap<QString, QByteArray> filesUnder(const QString& folder)
     return files;
 }
 
+// Every value of a key and of its subkeys (and each key without values),
+// as comparable lines: key, value name, type and the data in hex.
+inline QStringList keyTree(const QString& subKey)
+{
+    QStringList lines;
+    for (const RawValue& value : valuesOf(HKEY_LOCAL_MACHINE, subKey))
+        lines.append(QStringLiteral("%1|%2|%3|%4")
+                         .arg(subKey, value.name)
+                         .arg(value.type)
+                         .arg(QString::fromLatin1(value.data.toHex())));
+    if (lines.isEmpty() && keyExists(HKEY_LOCAL_MACHINE, subKey))
+        lines.append(subKey);
+    for (const QString& child : subKeyNames(HKEY_LOCAL_MACHINE, subKey))
+        lines += keyTree(subKey + u'\\' + child);
+    return lines;
+}
+
 // The model index of the backup tree's root (child < 0) or of its child.
 inline QModelIndex treeRow(platform::TreeView* tree, int child = -1)
 {

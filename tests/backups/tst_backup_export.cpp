@@ -34,19 +34,6 @@ QString uninstallKey(const QString& key)
     return QStringLiteral("HKEY_LOCAL_MACHINE\\") + test::kUninstall + (key.isEmpty() ? QString() : u'\\' + key);
 }
 
-// Every value of a key and of its subkeys, as comparable text.
-QStringList treeOf(const QString& subKey)
-{
-    QStringList lines;
-    for (const test::RawValue& value : test::valuesOf(HKEY_LOCAL_MACHINE, subKey))
-        lines.append(QStringLiteral("%1|%2|%3|%4").arg(subKey, value.name).arg(value.type).arg(QString::fromLatin1(value.data.toHex())));
-    for (const QString& child : test::subKeyNames(HKEY_LOCAL_MACHINE, subKey))
-        lines += treeOf(subKey + u'\\' + child);
-    if (lines.isEmpty() && test::keyExists(HKEY_LOCAL_MACHINE, subKey))
-        lines.append(subKey);
-    return lines;
-}
-
 bool deleteTree(const QString& subKey)
 {
     return RegDeleteTreeA(HKEY_LOCAL_MACHINE, subKey.toUtf8().constData()) == ERROR_SUCCESS;
@@ -178,7 +165,7 @@ void TestBackupExport::automaticBackupRestoresTheEntry()
     QVERIFY(test::addRichEntry(QStringLiteral("Größe App"), "Sibling"));
     const QString subKey = test::kUninstall + u'\\' + QStringLiteral("Größe App 1");
     QVERIFY(test::addRichEntry(QStringLiteral("Größe App 1"), "Big App"));
-    const QStringList before = treeOf(subKey);
+    const QStringList before = test::keyTree(subKey);
 
     const BackupFolder folder = BackupFolder::ofProgram();
     QCOMPARE(folder.path(), platform::programFolder() + "/Backup Registry");
@@ -195,9 +182,9 @@ void TestBackupExport::automaticBackupRestoresTheEntry()
 
     QVERIFY(!decodeRegText(test::readFile(saved)).contains("Sibling"));
     QVERIFY(deleteTree(subKey));
-    QVERIFY(treeOf(subKey).isEmpty());
+    QVERIFY(test::keyTree(subKey).isEmpty());
     QVERIFY2(regfile::importRegFile(saved, &error), qPrintable(error));
-    QCOMPARE(treeOf(subKey), before);
+    QCOMPARE(test::keyTree(subKey), before);
 }
 
 void TestBackupExport::automaticBackupOfTwoRemovalsInOneSecond()

@@ -70,20 +70,6 @@ void save(FrmBackupRegistry& window, const QString& name)
     test::click(window.LblOK);
 }
 
-// Every value of a key and of its subkeys, as comparable text.
-QStringList treeOf(const QString& subKey)
-{
-    QStringList lines;
-    for (const test::RawValue& value : test::valuesOf(HKEY_LOCAL_MACHINE, subKey))
-        lines.append(QStringLiteral("%1|%2|%3|%4")
-                         .arg(subKey, value.name)
-                         .arg(value.type)
-                         .arg(QString::fromLatin1(value.data.toHex())));
-    for (const QString& child : test::subKeyNames(HKEY_LOCAL_MACHINE, subKey))
-        lines += treeOf(subKey + u'\\' + child);
-    return lines;
-}
-
 }  // namespace
 
 class TestFrmBackupRegistry : public QObject {
@@ -624,7 +610,7 @@ void TestFrmBackupRegistry::anErrorInTheManagerStillUnloadsIt()
 void TestFrmBackupRegistry::restoreRoundTrip()
 {
     const QString subKey = test::kUninstall + "\\MyApp";
-    const QStringList before = treeOf(subKey);
+    const QStringList before = test::keyTree(subKey);
     QVERIFY(before.size() >= 8);
     QVERIFY(host_->select("MyApp"));
     open([&](FrmBackupRegistry& w) { save(w, "MyApp"); });
@@ -647,7 +633,7 @@ void TestFrmBackupRegistry::restoreRoundTrip()
     // What the shell's default action runs: the import that asks.
     messages_->answers.enqueue(platform::MsgAnswer::Yes);
     QCOMPARE(importWithConfirmation(shell_->calls().opens[0].file), ImportOutcome::Imported);
-    QCOMPARE(treeOf(subKey), before);
+    QCOMPARE(test::keyTree(subKey), before);
     host_->New_Refresh();
     QVERIFY(host_->select("MyApp"));
 }
