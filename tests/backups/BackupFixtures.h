@@ -16,8 +16,9 @@
 
 namespace orv::test {
 
-// An entry with values of every common type and a subkey with a value.
-inline bool addRichEntry(const QString& key, const QString& displayName)
+// An entry with values of every common type and (unless withSubKey is
+// false) a subkey with a value.
+inline bool addRichEntry(const QString& key, const QString& displayName, bool withSubKey = true)
 {
     const QString path = kUninstall + u'\\' + key;
     return addEntry(key, {{"DisplayName", displayName},
@@ -27,7 +28,7 @@ inline bool addRichEntry(const QString& key, const QString& displayName)
            setRaw(HKEY_LOCAL_MACHINE, path, "Blob", REG_BINARY, QByteArray("\x00\x01\xfe\xff", 4)) &&
            setRaw(HKEY_LOCAL_MACHINE, path, "Paths", REG_MULTI_SZ, QByteArray("one\0two\0\0", 9)) &&
            setRaw(HKEY_LOCAL_MACHINE, path, "Home", REG_EXPAND_SZ, QByteArray("%HOME%\\app\0", 11)) &&
-           setString(HKEY_LOCAL_MACHINE, path + "\\Components", "Core", "installed");
+           (!withSubKey || setString(HKEY_LOCAL_MACHINE, path + "\\Components", "Core", "installed"));
 }
 
 // count entries "entry-00000"... with seven text values, in one change.

@@ -1,7 +1,8 @@
 // The main window's backup commands with the program's own targets: the File
 // menu and the list menu export the selected entry into the backup manager,
 // the tree menu (Menu2) acts in the open manager, and the automatic backup
-// before an entry is removed lands in the backup folder.
+// that the uninstall flow's "Clear" and the remove-entry window's "&Remove"
+// leave brings the entry back from the manager.
 
 #include "BackupFixtures.h"
 #include "BackupFolder.h"
@@ -15,10 +16,13 @@
 #include "Gui.h"
 #include "ListView.h"
 #include "MessageRecorder.h"
+#include "ListRows.h"
 #include "RegFileStore.h"
+#include "RegImport.h"
 #include "ShellRecorder.h"
 #include "TempHome.h"
 #include "TempRegistry.h"
+#include "XPButton.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -70,6 +74,8 @@ private slots:
     void backupCommandsOpenTheManager();
     void treeMenuActsInTheOpenManager();
     void automaticBackupBeforeRemoval();
+    void removalLeavesABackupThatRestoresTheEntry_data();
+    void removalLeavesABackupThatRestoresTheEntry();
 
 private:
     std::unique_ptr<test::TempHome> home_;
@@ -86,6 +92,8 @@ void TestBackupMain::init()
     QVERIFY(home_->ok() && registry_->ok());
     QVERIFY(test::addRichEntry("alpha", "Alpha Suite"));
     QVERIFY(test::addRichEntry("beta", "Beta Tool"));
+    // A registration that the entry windows can delete: no subkeys.
+    QVERIFY(test::addRichEntry("gamma", "Gamma Player", false));
     messages_ = std::make_unique<test::MessageRecorder>();
     shell_ = std::make_unique<test::ShellRecorder>();
     main_ = new app::FrmMain;  // the program's own targets
@@ -200,6 +208,68 @@ void TestBackupMain::automaticBackupBeforeRemoval()
     main_->beforeEntryRemoved("gone");
     QCOMPARE(backups::BackupFolder::ofProgram().files().size(), 1);
     QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestBackupMain::removalLeavesABackupThatRestoresTheEntry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("buttons");  // clicked in the window, in order
+    QTest::newRow("uninstall, then Clear") << "Uninstall/Uninstall" << "frmUninstall"
+                                           << QStringList{"LblUninstall", "LblBersihkan"};
+    QTest::newRow("Delete Entry, then Remove") << "Edit/Delete Entry" << "FrmHapusEntry" << QStringList{"LblHapus"};
+}
+
+void TestBackupMain::removalLeavesABackupThatRestoresTheEntry()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QStringList, buttons);
+    const QString subKey = test::kUninstall + "\\gamma";
+    const QStringList before = test::keyTree(subKey);
+    QVERIFY(before.size() >= 7);
+    const backups::BackupFolder folder = backups::BackupFolder::ofProgram();
+
+    // The entry is removed through its window.
+    {
+        test::DialogScript dialogs;
+        dialogs.next(window, [&](QDialog& dialog) {
+            for (const QString& name : std::as_const(buttons)) {
+                auto* button = test::child<controls::XPButton>(&dialog, name);
+                QVERIFY2(button && button->isVisible(), qPrintable(name));
+                test::click(button);
+            }
+        });
+        selectRow(*main_, "gamma");
+        QVERIFY(test::choose(main_->menuBar(), command));
+        QCOMPARE(dialogs.opened, QStringList{window});
+    }
+    QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, subKey));
+    QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool"}));
+    const QStringList files = folder.files();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^removed-gamma-\\d{8}-\\d{6}\\.reg$").match(files[0]).hasMatch(), qPrintable(files[0]));
+
+    // It is listed in the backup manager and restored by a double click,
+    // which hands it to the import that asks.
+    messages_->answers.enqueue(platform::MsgAnswer::Yes);
+    test::DialogScript dialogs;
+    dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
+        auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
+        test::click(manager.chkBakup);
+        QCOMPARE(test::treeFiles(manager.TreeViewBackup), files);
+        QTreeView* view = manager.TreeViewBackup->itemView();
+        const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(shell_->calls().opens.size(), 1);
+        QCOMPARE(backups::importWithConfirmation(shell_->calls().opens[0].file), backups::ImportOutcome::Imported);
+    });
+    QVERIFY(test::choose(main_->menuBar(), "File/Backup uninstal registry"));
+    QCOMPARE(dialogs.opened, QStringList{"FrmBackupRegistry"});
+    QCOMPARE(test::keyTree(subKey), before);
+    // The list is read again once the manager closes.
+    QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool", "Gamma Player"}));
 }
 
 QTEST_MAIN(TestBackupMain)
