@@ -64,6 +64,7 @@ private slots:
     void viewCommandsKeepRowsAndSelection_data();
     void viewCommandsKeepRowsAndSelection();
     void refreshReturnsToDetails();
+    void refreshLeavesNoRowSelected();
 
     void rightClickOpensMenu_data();
     void rightClickOpensMenu();
@@ -389,6 +390,31 @@ void TestMainCommands::viewCommandsKeepRowsAndSelection()
     QCOMPARE(main_->list().ListItems().Count(), 3);
     QCOMPARE(main_->list().SelectedItem().Key(), selected);
     QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
+}
+
+void TestMainCommands::refreshLeavesNoRowSelected()
+{
+    // After the list is rebuilt (an entry cleared, say) no row is selected,
+    // even when the list has the focus: an entry command must not act on a
+    // row the user did not pick.
+    test::selectFirstRow(*main_);
+    QCOMPARE(main_->list().SelectedItem().Key(), QStringLiteral("alpha"));
+    main_->list().itemView()->setFocus();
+    QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::kUninstall + "\\alpha"));
+    QVERIFY(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (test::kUninstall + "\\alpha").toUtf8().constData()) == ERROR_SUCCESS);
+    main_->New_Refresh();
+    QCOMPARE(main_->list().ListItems().Count(), 2);
+    QVERIFY(main_->list().SelectedItem().isNull());
+    // Also once a dialog closes and the focus comes back to the list.
+    test::DialogScript dialogs;
+    run("menu:&About");
+    QCOMPARE(dialogs.opened, QStringList{"FrmAbout"});
+    QVERIFY(test::showActive(main_));
+    main_->list().itemView()->clearFocus();
+    main_->list().itemView()->setFocus(Qt::ActiveWindowFocusReason);
+    QVERIFY(main_->list().SelectedItem().isNull());
+    run("button:cmduninstall");
+    QVERIFY(targets_->calls.isEmpty());
 }
 
 void TestMainCommands::refreshReturnsToDetails()
