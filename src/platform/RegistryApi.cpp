@@ -163,11 +163,19 @@ LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD, REGSA
         return status;
     OpenKey opened{base.backend, {}, samDesired};
     bool created = false;
-    if (const LONG status = base.backend->createPath(base.ref, text(lpSubKey), opened.ref, created);
-        status != ERROR_SUCCESS)
-        return status;
-    if (created && !(base.access & KEY_CREATE_SUB_KEY))
-        return ERROR_ACCESS_DENIED;
+    if (base.access & KEY_CREATE_SUB_KEY) {
+        if (const LONG status = base.backend->createPath(base.ref, text(lpSubKey), opened.ref, created);
+            status != ERROR_SUCCESS)
+            return status;
+    } else {
+        // Without the right to create subkeys only an existing key opens;
+        // the check comes first, so a refused call changes nothing.
+        const LONG status = base.backend->openPath(base.ref, text(lpSubKey), opened.ref);
+        if (status == ERROR_FILE_NOT_FOUND)
+            return ERROR_ACCESS_DENIED;
+        if (status != ERROR_SUCCESS)
+            return status;
+    }
     if (lpdwDisposition)
         *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *phkResult = HandleTable::instance().add(std::move(opened));

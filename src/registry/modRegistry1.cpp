@@ -13,7 +13,8 @@ namespace {
 
 // Module state, kept between calls as the routines expect: the root found by
 // the last ParseKeyPath, the key currently open, and the buffer GetValue
-// reads into (bytes a short value does not cover keep their old contents).
+// reads into (cleared before each read, so a short value reads as its own
+// bytes with zeros above them).
 HKEY hRootKey = 0;
 HKEY hOpenKey = 0;
 BYTE ReadBuffer[4] = {0, 0, 0, 0};
@@ -124,6 +125,7 @@ QVariant GetValue(const QString& keyPath, const QString& valueName)
         return QStringLiteral("Error");
     DWORD type = REG_DWORD;
     DWORD size = sizeof ReadBuffer;
+    std::memset(ReadBuffer, 0, sizeof ReadBuffer);
     const LONG status = RegQueryValueExA(hOpenKey, utf8(valueName).constData(), nullptr, &type, ReadBuffer, &size);
     RegCloseKey(hOpenKey);
     if (status != ERROR_SUCCESS)

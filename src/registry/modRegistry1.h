@@ -23,9 +23,9 @@ bool ParseKeyPath(QString& keyPath, HKEY& root);
 // Case-sensitive lookup of the seven root names; 0 for any other text.
 HKEY RootKeyFromName(const QString& name);
 
-// The value read as a 32-bit integer (int), the text "Error" when the key or
-// value cannot be read or is longer than 4 bytes, or an invalid QVariant for
-// an unknown root.
+// The value read as a 32-bit integer (int; data shorter than 4 bytes is
+// zero-extended), the text "Error" when the key or value cannot be read or is
+// longer than 4 bytes, or an invalid QVariant for an unknown root.
 QVariant GetValue(const QString& keyPath, const QString& valueName);
 
 // Write into an existing key; nothing happens when the key is missing.

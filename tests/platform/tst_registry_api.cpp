@@ -273,6 +273,56 @@ private slots:
         QCOMPARE(RegQueryValueExA(0x1234, "v", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
     }
 
+    // Creating through a handle without the right to create subkeys only
+    // opens keys that exist; a refused creation leaves no trace.
+    void createWithoutTheCreateRight_data()
+    {
+        QTest::addColumn<uint>("access");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<uint>("disposition");
+        QTest::newRow("new key, read access") << uint(KEY_READ) << QByteArray("New") << int(ERROR_ACCESS_DENIED) << 0u;
+        QTest::newRow("new path under an existing key")
+            << uint(KEY_READ) << QByteArray("Existing\\New\\Deeper") << int(ERROR_ACCESS_DENIED) << 0u;
+        QTest::newRow("new key, set-value access")
+            << uint(KEY_SET_VALUE) << QByteArray("New") << int(ERROR_ACCESS_DENIED) << 0u;
+        QTest::newRow("existing key, read access")
+            << uint(KEY_READ) << QByteArray("existing") << int(ERROR_SUCCESS) << uint(REG_OPENED_EXISTING_KEY);
+        QTest::newRow("new key, create right")
+            << uint(KEY_CREATE_SUB_KEY) << QByteArray("New\\Deeper") << int(ERROR_SUCCESS) << uint(REG_CREATED_NEW_KEY);
+    }
+    void createWithoutTheCreateRight()
+    {
+        QFETCH(uint, access);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(uint, disposition);
+        QVERIFY(create(HKEY_LOCAL_MACHINE, "Rights\\Existing"));
+        HKEY parent = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Rights", 0, access, &parent), ERROR_SUCCESS);
+        HKEY key = 0;
+        DWORD result = 0;
+        QCOMPARE(RegCreateKeyExA(parent, path.constData(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &key,
+                                 &result),
+                 status);
+        RegCloseKey(parent);
+        if (status == ERROR_SUCCESS) {
+            QCOMPARE(result, DWORD(disposition));
+            RegCloseKey(key);
+        }
+        // What a second connection to the store sees: only what was allowed.
+        const std::vector<std::string> expected =
+            status == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY ? std::vector<std::string>{"Existing", "New"}
+                                                                          : std::vector<std::string>{"Existing"};
+        QVERIFY(orv::platform::useRegistryFolder(registry_->folder()));
+        const HKEY rights = create(HKEY_LOCAL_MACHINE, "Rights");
+        QCOMPARE(subKeys(rights), expected);
+        const HKEY existing = create(HKEY_LOCAL_MACHINE, "Rights\\Existing");
+        QVERIFY(subKeys(existing).empty());
+        RegCloseKey(existing);
+        RegCloseKey(rights);
+    }
+
     void userRootLivesApartFromMachineRoots()
     {
         QVERIFY(create(HKEY_CURRENT_USER, "Only\\User"));

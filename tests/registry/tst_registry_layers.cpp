@@ -225,12 +225,27 @@ private slots:
         QCOMPARE(GetValue("HKEY_CURRENT_USER\\Control Panel\\Desktop", "Missing"), QVariant("Error"));
         QCOMPARE(GetValue("HKEY_NOWHERE\\Control Panel", "x"), QVariant());
         QVERIFY(messages_->requests.isEmpty());
+    }
 
-        // Bytes a short value does not cover keep what the last read left.
+    // Data shorter than four bytes reads as its bytes with zeros above them,
+    // whatever an earlier read left in the buffer.
+    void getValueOfShortData_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("no bytes") << QByteArray() << QVariant(0);
+        QTest::newRow("one byte") << QByteArray("\x66", 1) << QVariant(0x66);
+        QTest::newRow("two bytes") << QByteArray("\x66\x55", 2) << QVariant(0x5566);
+        QTest::newRow("three bytes") << QByteArray("\x66\x55\x77", 3) << QVariant(0x775566);
+    }
+    void getValueOfShortData()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QVariant, expected);
         QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Short", "four", REG_DWORD, QByteArray("\x44\x33\x22\x11", 4)));
-        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Short", "two", REG_DWORD, QByteArray("\x66\x55", 2)));
+        QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Short", "short", REG_DWORD, data));
         QCOMPARE(GetValue("HKEY_CURRENT_USER\\Short", "four"), QVariant(0x11223344));
-        QCOMPARE(GetValue("HKEY_CURRENT_USER\\Short", "two"), QVariant(0x11225566));
+        QCOMPARE(GetValue("HKEY_CURRENT_USER\\Short", "short"), expected);
     }
 
     void setDWordValueNeedsAnExistingKey()
