@@ -6,9 +6,10 @@
 #include "RegistryStore.h"
 
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QSaveFile>
+
+#include <sys/stat.h>
 
 #include <bit>
 #include <vector>
@@ -181,6 +182,62 @@ private:
     std::string keyBuffer_, nameBuffer_, dataBuffer_;
 };
 
+// Where an export goes. A regular file, new or existing, is written to a
+// temporary file in its folder that takes its place only once complete
+// (QSaveFile), so a failure at any point leaves the file as it was; a link is
+// followed, and the file keeps its permissions. Anything else that exists
+// (a pipe, a terminal) cannot be replaced and is written as the export comes.
+class ExportTarget {
+public:
+    bool open(const QString& fileName, QString& why)
+    {
+        const QFileInfo info(fileName);
+        QString path = fileName;
+        if (info.isSymLink() && info.exists())
+            path = info.canonicalFilePath();
+        if (info.exists() && !QFileInfo(path).isFile()) {
+            direct_.setFileName(path);
+            device_ = &direct_;
+            if (!direct_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                why = direct_.errorString();
+                return false;
+            }
+            return true;
+        }
+        // A file without any write permission is read-only for everyone,
+        // the superuser included.
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0222) == 0) {
+            why = QStringLiteral("the file is read-only");
+            return false;
+        }
+        saved_.setFileName(path);
+        device_ = &saved_;
+        if (!saved_.open(QIODevice::WriteOnly)) {
+            why = saved_.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    bool write(const char* data, qint64 size) { return device_->write(data, size) == size; }
+
+    bool commit(QString& why)
+    {
+        const bool ok = device_ == &saved_ ? saved_.commit() : direct_.flush();
+        if (!ok)
+            why = device_->errorString();
+        return ok;
+    }
+
+    QString errorString() const { return device_->errorString(); }
+
+private:
+    QSaveFile saved_;
+    QFile direct_;
+    QFileDevice* device_ = nullptr;
+};
+
 }  // namespace
 
 QString statusText(LONG status)
@@ -247,55 +304,32 @@ bool exportKeyToFile(const QString& key, const QString& fileName, QString* error
     if (QFileInfo(fileName).isDir())
         return fail(QStringLiteral("it is a directory"));
 
-    // The export goes to a temporary file as it is made (so that it is never
-    // held in memory whole), and is copied into the file only once it is
-    // complete: a failed export leaves the file as it was. The file is
-    // rewritten in place, keeping its permissions and links, as the registry
-    // editor does.
-    QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("orvintale-reg-XXXXXX.reg")));
-    if (!temporary.open())
-        return fail(QStringLiteral("cannot create a temporary file in %1: %2")
-                        .arg(QDir::tempPath(), temporary.errorString()));
+    ExportTarget target;
+    QString why;
+    if (!target.open(fileName, why))
+        return fail(why);
     RegFileWriter writer;
     writer.setSink([&](std::u16string_view piece) {
         if constexpr (std::endian::native == std::endian::little) {
-            const auto size = static_cast<qint64>(piece.size() * 2);
-            return temporary.write(reinterpret_cast<const char*>(piece.data()), size) == size;
+            return target.write(reinterpret_cast<const char*>(piece.data()), static_cast<qint64>(piece.size() * 2));
         } else {
             std::string bytes;
             for (const char16_t u : piece) {
                 bytes.push_back(static_cast<char>(u & 0xFF));
                 bytes.push_back(static_cast<char>(u >> 8));
             }
-            return temporary.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+            return target.write(bytes.data(), static_cast<qint64>(bytes.size()));
         }
     });
-    if (temporary.write("\xFF\xFE", 2) != 2)
-        return fail(QStringLiteral("cannot write a temporary file: %1").arg(temporary.errorString()));
+    if (!target.write("\xFF\xFE", 2))
+        return fail(target.errorString());
     Exporter exporter(writer, root, error);
     if (!exporter.run(subKey))
         return false;
-    if (!writer.flush() || !temporary.flush() || !temporary.seek(0))
-        return fail(QStringLiteral("cannot write a temporary file: %1").arg(temporary.errorString()));
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(file.errorString());
-    std::unique_ptr<char[]> buffer(new char[1 << 20]);
-    while (true) {
-        const qint64 n = temporary.read(buffer.get(), 1 << 20);
-        if (n < 0)
-            return fail(QStringLiteral("cannot read back the temporary file: %1").arg(temporary.errorString()));
-        if (n == 0)
-            break;
-        if (file.write(buffer.get(), n) != n)
-            return fail(file.errorString());
-    }
-    if (!file.flush())
-        return fail(file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    if (!writer.flush())
+        return fail(target.errorString());
+    if (!target.commit(why))
+        return fail(why);
     return true;
 }
 

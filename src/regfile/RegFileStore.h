@@ -22,9 +22,11 @@ bool parseKeyArgument(const QString& text, HKEY& root, std::string& subKey, QStr
 // A key that does not exist gives false and a message in *error.
 bool exportKey(HKEY root, const std::string& subKey, std::string& fileBytes, QString* error);
 
-// Exports a key (given as for parseKeyArgument) into a file. The file is
-// written only once the export is complete; a failed export (a missing key)
-// leaves it as it was.
+// Exports a key (given as for parseKeyArgument) into a file. A regular file
+// is replaced whole, through a temporary file in its folder, only once the
+// export is complete; any failure (a missing key, a read-only file, a full
+// disk) leaves it as it was. A link is followed; the file keeps its
+// permissions.
 bool exportKeyToFile(const QString& key, const QString& fileName, QString* error);
 
 // Applies parsed changes as one transaction: all of them or, on failure,

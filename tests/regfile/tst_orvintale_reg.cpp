@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 using orv::test::readFile;
 using orv::test::writeFile;
@@ -35,9 +38,18 @@ private:
     QString path(const QString& name) const { return dir_->filePath(name); }
     QString storeFolder() const { return dir_->filePath(QStringLiteral("registry")); }
 
-    Run run(const QStringList& args, const QString& store = {})
+    // fileSizeLimit: writes beyond that many bytes fail in the tool, as on a
+    // full disk (0: no limit).
+    Run run(const QStringList& args, const QString& store = {}, rlim_t fileSizeLimit = 0)
     {
         QProcess p;
+        if (fileSizeLimit) {
+            p.setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVINTALE_REGISTRY"), store.isEmpty() ? storeFolder() : store);
         p.setProcessEnvironment(env);
@@ -169,6 +181,50 @@ private slots:
         r = run({QStringLiteral("/E"), missingDir, QStringLiteral("HKLM")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(QStringLiteral("cannot write")), qPrintable(r.err));
+    }
+
+    // The export replaces its file whole or leaves it byte for byte.
+    void exportReplacesTheFileOrLeavesIt_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("fileSizeLimit");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("writable file") << false << 0 << 0;
+        QTest::newRow("read-only file") << true << 0 << 1;
+        QTest::newRow("write fails part way") << false << 64 * 1024 << 1;
+    }
+    void exportReplacesTheFileOrLeavesIt()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(int, fileSizeLimit);
+        QFETCH(int, exitCode);
+        QByteArray text = "Windows Registry Editor Version 5.00\r\n";
+        for (int i = 0; i < 500; ++i)
+            text += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Big\\Entry " + QByteArray::number(i) + "]\r\n\"v\"=\"" +
+                    QByteArray(200, 'x') + "\"\r\n";
+        const QString in = path(QStringLiteral("big.reg"));
+        QVERIFY(writeFile(in, text));
+        QCOMPARE(run({QStringLiteral("/S"), in}).exitCode, 0);
+
+        const QString out = path(QStringLiteral("out.reg"));
+        QVERIFY(writeFile(out, "earlier content\r\n"));
+        const QFileDevice::Permissions mode =
+            readOnly ? QFileDevice::ReadOwner : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(out, mode));
+        const QFileDevice::Permissions permissions = QFileInfo(out).permissions();
+        const QStringList before = QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+
+        const Run r = run({QStringLiteral("/E"), out, QStringLiteral("HKLM\\SOFTWARE\\Big")}, {}, rlim_t(fileSizeLimit));
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(QFileInfo(out).permissions(), permissions);
+        if (exitCode == 0) {
+            QVERIFY(readFile(out).size() > 200000);
+            QVERIFY(readFile(out).startsWith("\xFF\xFEW\0"));
+        } else {
+            QVERIFY2(r.err.contains(QStringLiteral("cannot write %1: ").arg(out)), qPrintable(r.err));
+            QCOMPARE(readFile(out), QByteArray("earlier content\r\n"));
+        }
     }
 
     void importMessagesAndStatus()

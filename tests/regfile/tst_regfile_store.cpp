@@ -7,10 +7,15 @@
 #include "RegistryFixtures.h"
 #include "TempRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <memory>
 
 using namespace orv;
@@ -44,6 +49,31 @@ std::string snapshot()
         all += exportOrEmpty(root, "");
     return all;
 }
+
+// While it lives, writing a file beyond the given size fails as a full disk
+// does (the write returns an error instead of raising a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
 
 // A backend that passes every call to the real store but refuses to set a
 // value named "refuse": an import that fails half-way.
@@ -377,6 +407,76 @@ private slots:
         QVERIFY2(error.contains(message), qPrintable(error));
         QVERIFY(error.contains(QStringLiteral("nothing of the file was applied")));
         QVERIFY(snapshot() == before);
+    }
+
+    // An export replaces its file whole, through a temporary file in the same
+    // folder, or leaves it exactly as it was; nothing else stays behind.
+    void exportReplacesTheFileOrLeavesIt_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("new file") << "new" << true;
+        QTest::newRow("existing file keeps its permissions") << "existing" << true;
+        QTest::newRow("symbolic link to a file") << "link" << true;
+        QTest::newRow("read-only file") << "read-only" << false;
+        QTest::newRow("write fails part way") << "full" << false;
+        QTest::newRow("folder without write permission") << "locked folder" << false;
+    }
+    void exportReplacesTheFileOrLeavesIt()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, succeeds);
+        if (target == u"locked folder" && geteuid() == 0)
+            QSKIP("permissions do not stop the superuser");
+        // Large enough that writing it takes many writes.
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Big", "data", REG_BINARY, std::string(200000, 'x')));
+        const std::string expected = exportOrEmpty(HKEY_LOCAL_MACHINE, "SOFTWARE\\Big");
+        QVERIFY(expected.size() > 1000000);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.reg"));
+        QString written = file;  // the file that receives the export
+        const QByteArray earlier("earlier content\r\n");
+        const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        if (target != u"new") {
+            QVERIFY(orv::test::writeFile(file, earlier));
+            QVERIFY(QFile::setPermissions(file, mode));
+        }
+        if (target == u"link") {
+            written = dir.filePath(QStringLiteral("real.reg"));
+            QVERIFY(QFile::rename(file, written));
+            QVERIFY(QFile::link(written, file));
+        }
+        if (target == u"read-only")
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QFileDevice::Permissions permissions = QFileInfo(written).permissions();
+        if (target == u"locked folder")
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        QString error;
+        bool ok = false;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (target == u"full")
+                limit = std::make_unique<FileSizeLimit>(64 * 1024);
+            ok = exportKeyToFile(QStringLiteral("HKLM\\SOFTWARE\\Big"), file, &error);
+        }
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(ok, succeeds);
+        const QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(after, target == u"new" ? QStringList{QStringLiteral("out.reg")} : before);
+        if (succeeds) {
+            QVERIFY(readFile(written) == QByteArray::fromStdString(expected));
+            if (target != u"new")
+                QCOMPARE(QFileInfo(written).permissions(), permissions);
+            QCOMPARE(QFileInfo(file).isSymLink(), target == u"link");
+        } else {
+            QVERIFY2(error.startsWith(QStringLiteral("cannot write %1: ").arg(file)), qPrintable(error));
+            QCOMPARE(readFile(file), earlier);
+            QCOMPARE(QFileInfo(file).permissions(), permissions);
+        }
     }
 
     void unusableFilesAreRefused()
