@@ -1,4 +1,4 @@
-// Benchmark of the registry file export and import (issue 3): the whole
+// Benchmark of the registry file export and import: the whole
 // uninstall key holding 20,000 entries of seven values is exported to a
 // file, and that file is imported into an empty store.
 // Goals: export under 0.5 s, import under 1.5 s.

@@ -1,4 +1,4 @@
-// libFuzzer target for the registry file parser (issue 3).
+// libFuzzer target for the registry file parser.
 //
 // Any input must be either refused with a line number and a message, and no
 // changes, or parsed; what was parsed, written out again by the writer and
