@@ -1,10 +1,14 @@
 #pragma once
-// One registry file: a tree of keys with their values in an SQLite database,
-// with read caches that stay valid until this or another process changes it.
+// One registry file: a tree of keys with their values in an SQLite database
+// (HiveFile), read through caches that stay valid until this or another
+// process changes it (HiveCache), changed in transactions (HiveTransactions).
 
+#include "HiveCache.h"
+#include "HiveFile.h"
+#include "HiveStatements.h"
+#include "HiveTransactions.h"
 #include "RegistryApi.h"
 #include "RegistryStore.h"
-#include "Sqlite.h"
 
 #include <QString>
 
@@ -12,8 +16,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace orv::platform {
@@ -27,7 +29,10 @@ public:
     static std::unique_ptr<SqliteHive> open(const QString& path, const std::vector<std::string>& rootNames,
                                             QString* error);
 
-    bool writable() const { return writable_; }
+    SqliteHive(const SqliteHive&) = delete;
+    SqliteHive& operator=(const SqliteHive&) = delete;
+
+    bool writable() const { return transactions_.writable(); }
     std::int64_t rootId(std::string_view rootName) const;
 
     LONG openPath(std::int64_t base, const Levels& levels, std::int64_t& out);
@@ -43,83 +48,35 @@ public:
     LONG setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data);
     LONG deleteValue(std::int64_t key, std::string_view name);
 
-    LONG begin();
-    LONG commit();
-    void rollback();
+    LONG begin() { return transactions_.begin(); }
+    LONG commit() { return transactions_.commit(); }
+    void rollback() { transactions_.rollback(); }
 
 private:
-    struct Child {
-        std::string name;
-        std::int64_t id = 0;
-    };
-    struct Sibling {
-        std::int64_t parent = 0;
-        std::size_t index = 0;
-    };
-    struct Value {
-        std::string name;
-        DWORD type = 0;
-        std::string data;
-        std::int64_t seq = 0;
-    };
-    class WriteScope;
+    using Child = HiveCache::Child;
+    using Value = HiveCache::Value;
 
     SqliteHive() = default;
-public:
-    ~SqliteHive();
-    SqliteHive(const SqliteHive&) = delete;
-    SqliteHive& operator=(const SqliteHive&) = delete;
-private:
-    bool prepareStatements();
-    void refresh();
-    void clearCaches();
+
     LONG findChild(std::int64_t parent, const std::string& fold, std::int64_t& out);
     LONG lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey);
     const std::vector<Child>* children(std::int64_t key, LONG& status);
     std::vector<std::int64_t> blockFrom(std::int64_t key) const;
     LONG loadValues(std::int64_t key);
     LONG loadValueOfBlock(std::int64_t key, const std::string& fold);
-    void watchSharedMemory();
     const std::vector<Value>* values(std::int64_t key, LONG& status);
     const std::vector<Value>* valuesOfLiveKey(std::int64_t key, LONG& status);
     LONG hasChildren(std::int64_t key, bool& result);
     template <typename Change>
     LONG changeValues(std::int64_t key, Change&& change);
     bool isRoot(std::int64_t key) const;
-    LONG fail(int sqliteCode);
 
-    sqlite::Database db_;
-    QString path_;
-    bool writable_ = false;
-    bool inTransaction_ = false;
-    std::int64_t dataVersion_ = -1;
-    std::vector<std::pair<std::string, std::int64_t>> roots_;  // folded name, id
-
-    sqlite::Statement dataVersionStmt_, findChildStmt_, insertKeyStmt_, aliveStmt_, childrenStmt_,
-        anyChildStmt_, upsertValueStmt_, oneValueBlockStmt_, deleteValueStmt_, deleteKeyValuesStmt_, deleteKeyStmt_,
-        deleteTreeValuesStmt_, deleteTreeKeysStmt_, beginStmt_, commitStmt_, rollbackStmt_, valuesBlockStmt_;
-
-    // The WAL index header, which every commit of any process changes; while
-    // it stays the same the caches need no check against the file.
-    int shmFd_ = -1;
-    const unsigned char* shmHeader_ = nullptr;
-    unsigned char lastHeader_[48] = {};
-
-    std::unordered_map<std::string, std::int64_t> pathCache_;
-    std::unordered_map<std::string, std::int64_t> childIdCache_;  // "parent\\FOLD" -> id
-    std::unordered_map<std::int64_t, std::vector<Child>> childrenCache_;
-    std::unordered_map<std::int64_t, Sibling> siblings_;
-    std::unordered_map<std::int64_t, std::vector<Value>> valuesCache_;  // every value of a key
-    // One value of a key, read with the same value of its siblings while the
-    // caller asks for one name only; found is false when the key lacks it.
-    struct OneValue {
-        std::string fold;
-        bool found = false;
-        DWORD type = 0;
-        std::string data;
-    };
-    std::unordered_map<std::int64_t, OneValue> oneValueCache_;
-    std::unordered_set<std::int64_t> aliveCache_;
+    // Declared in this order so that the statements are finalised before
+    // the connection closes.
+    HiveFile file_;
+    HiveStatements sql_;
+    HiveCache cache_;
+    HiveTransactions transactions_{sql_, cache_};
 };
 
 }  // namespace orv::platform

@@ -252,6 +252,8 @@ QString statusText(LONG status)
     case ERROR_INVALID_PARAMETER: what = "invalid parameter"; break;
     case ERROR_MORE_DATA: what = "more data"; break;
     case ERROR_NO_MORE_ITEMS: what = "no more items"; break;
+    case ERROR_DISK_FULL: what = "disk full"; break;
+    case ERROR_REGISTRY_IO_FAILED: what = "the registry store cannot be read or written"; break;
     case ERROR_KEY_DELETED: what = "the key was deleted"; break;
     case ERROR_BADDB: {
         const QString why = platform::registryError();

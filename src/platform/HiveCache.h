@@ -1,0 +1,77 @@
+#pragma once
+// What a hive remembers of its file between calls, and when it forgets it:
+// everything is dropped as soon as any connection (of this or another
+// process) has committed a change since the last look.
+
+#include "RegistryApi.h"
+#include "Sqlite.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace orv::platform {
+
+class HiveCache {
+public:
+    struct Child {
+        std::string name;
+        std::int64_t id = 0;
+    };
+    // Where a key stands in its parent's cached subkey list.
+    struct Sibling {
+        std::int64_t parent = 0;
+        std::size_t index = 0;
+    };
+    struct Value {
+        std::string name;
+        DWORD type = 0;
+        std::string data;
+        std::int64_t seq = 0;
+    };
+    // One value of a key, read with the same value of its siblings while the
+    // caller asks for one name only; found is false when the key lacks it.
+    struct OneValue {
+        std::string fold;
+        bool found = false;
+        DWORD type = 0;
+        std::string data;
+    };
+
+    HiveCache() = default;
+    ~HiveCache();
+    HiveCache(const HiveCache&) = delete;
+    HiveCache& operator=(const HiveCache&) = delete;
+
+    // Maps the header of the store's shared WAL index, which every commit of
+    // any connection changes; without it every refresh asks the file.
+    void watch(const QString& storePath);
+
+    // Drops everything when the store changed since the last refresh: the
+    // file is asked (PRAGMA data_version) only when the shared header moved.
+    // Also starts afresh when the caches have grown too large.
+    void refresh(sqlite::Statement& dataVersion);
+    void clear();
+
+    std::unordered_map<std::string, std::int64_t> paths;     // "base\\FOLDED\\PATH" -> id
+    std::unordered_map<std::string, std::int64_t> childIds;  // "parent\\FOLD" -> id
+    std::unordered_map<std::int64_t, std::vector<Child>> children;
+    std::unordered_map<std::int64_t, Sibling> siblings;
+    std::unordered_map<std::int64_t, std::vector<Value>> values;  // every value of a key
+    std::unordered_map<std::int64_t, OneValue> oneValue;
+    std::unordered_set<std::int64_t> alive;
+
+private:
+    static constexpr std::size_t kShmHeaderSize = 48;
+
+    std::int64_t dataVersion_ = -1;
+    int shmFd_ = -1;
+    const unsigned char* shmHeader_ = nullptr;
+    unsigned char lastHeader_[kShmHeaderSize] = {};
+};
+
+}  // namespace orv::platform

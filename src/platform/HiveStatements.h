@@ -1,0 +1,31 @@
+#pragma once
+// Every SQL statement a hive runs, prepared once per connection, and what a
+// failed statement means to a registry caller.
+
+#include "RegistryApi.h"
+#include "Sqlite.h"
+
+namespace orv::platform {
+
+// Values of this many sibling keys are read together while a key's subkeys
+// are walked one after another, as a list fill does.
+inline constexpr int kValuesBlock = 64;
+
+struct HiveStatements {
+    sqlite::Statement dataVersion;
+    // Keys.
+    sqlite::Statement findChild, insertKey, alive, children, anyChild;
+    sqlite::Statement deleteKeyValues, deleteKey, deleteTreeValues, deleteTreeKeys;
+    // Values.
+    sqlite::Statement valuesBlock, oneValueBlock, upsertValue, deleteValue;
+    // Transactions.
+    sqlite::Statement begin, commit, rollback;
+
+    // False when the file lacks a table or column that a statement names.
+    bool prepare(const sqlite::Database& db);
+};
+
+// The registry status for a failed SQLite call.
+LONG registryStatus(int sqliteCode);
+
+}  // namespace orv::platform
