@@ -44,22 +44,25 @@ UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name)
 
 QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly)
 {
+    QList<UninstallEntry> entries;
+    if (displayNamesOnly) {
+        // The names and display names in one registry call.
+        QStringList names, displayNames;
+        ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstallKeyPath, QStringLiteral("DisplayName"),
+                                             names, displayNames);
+        entries.resize(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            entries[i].RegistryName = names[i];
+            entries[i].DisplayName = displayNames[i];
+        }
+        return entries;
+    }
     QString keyPath;
     QStringList names;
     LoadUninstallKeys(keyPath, names);
-    QList<UninstallEntry> entries;
     entries.reserve(names.size());
-    for (const QString& name : std::as_const(names)) {
-        if (displayNamesOnly) {
-            UninstallEntry entry;
-            entry.RegistryName = name;
-            entry.DisplayName =
-                ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, keyPath + name, QStringLiteral("DisplayName"));
-            entries.append(entry);
-        } else {
-            entries.append(ReadUninstallEntry(keyPath, name));
-        }
-    }
+    for (const QString& name : std::as_const(names))
+        entries.append(ReadUninstallEntry(keyPath, name));
     return entries;
 }
 

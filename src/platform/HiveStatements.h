@@ -18,6 +18,8 @@ struct HiveStatements {
     sqlite::Statement deleteKeyValues, deleteKey, deleteTreeValues, deleteTreeKeys;
     // Values.
     sqlite::Statement valuesBlock, oneValueBlock, upsertValue, deleteValue;
+    // A key's subkeys in enumeration order, each with one value (or NULLs).
+    sqlite::Statement subKeysWithValue;
     // Transactions.
     sqlite::Statement begin, commit, rollback;
 

@@ -12,7 +12,16 @@ namespace orv::platform {
 // they were added. Sorting computes each key once.
 inline QString listSortKey(const QString& text)
 {
-    return text.toCaseFolded();
+    // Plain ASCII folds letter by letter; anything else goes to Qt's folding.
+    QString key(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toCaseFolded();
+        *out++ = (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    return key;
 }
 
 }  // namespace orv::platform

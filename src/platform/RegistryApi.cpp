@@ -3,6 +3,7 @@
 
 #include "RegistryApi.h"
 
+#include "RegistryBulkRead.h"
 #include "RegistryStore.h"
 
 #include <cstring>
@@ -121,6 +122,15 @@ LONG resolveWithAccess(HKEY handle, REGSAM needed, OpenKey& key)
 std::string_view text(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 
 }  // namespace
+
+LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<SubKeyValue>& out)
+{
+    OpenKey key;
+    if (const LONG status = resolveWithAccess(hKey, KEY_ENUMERATE_SUB_KEYS, key); status != ERROR_SUCCESS)
+        return status;
+    return key.backend->subKeysWithValue(key.ref, text(lpValueName), out);
+}
+
 }  // namespace orv::platform
 
 using namespace orv::platform;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orv::platform {
 
@@ -19,6 +20,16 @@ struct KeyRef {
     int hive = -1;
     std::int64_t id = 0;
     bool operator==(const KeyRef&) const = default;
+};
+
+// A subkey with one of its values, as RegistryBackend::subKeysWithValue
+// gives them: status is that of reading the value (ERROR_FILE_NOT_FOUND when
+// the subkey lacks it), type and data are set when it is ERROR_SUCCESS.
+struct SubKeyValue {
+    std::string name;
+    LONG status = ERROR_FILE_NOT_FOUND;
+    DWORD type = REG_NONE;
+    std::string data;
 };
 
 struct KeyInfo {
@@ -50,6 +61,14 @@ public:
     virtual LONG valueAt(KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) = 0;
     virtual LONG setValue(KeyRef key, std::string_view name, DWORD type, std::string_view data) = 0;
     virtual LONG deleteValue(KeyRef key, std::string_view name) = 0;
+
+    // Appends every subkey of key, in enumeration order, with its value
+    // valueName as getValue reads it: what a list of entries shows, in one
+    // call. Returns ERROR_SUCCESS once the enumeration is complete, else the
+    // status that ended it (out then holds the subkeys before it). This
+    // default asks subKeyAt, openPath and getValue; a backend may answer at
+    // once.
+    virtual LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out);
 
     // Groups the following calls into one change of every file of the store.
     virtual LONG beginTransaction() = 0;

@@ -90,6 +90,8 @@ void Statement::reset()
     sqlite3_clear_bindings(stmt_);
 }
 
+bool Statement::columnIsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
 std::int64_t Statement::columnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 std::string Statement::columnText(int column) const

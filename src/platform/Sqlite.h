@@ -55,6 +55,7 @@ public:
     int step();  // SQLITE_ROW, SQLITE_DONE or an error code
     void reset();
 
+    bool columnIsNull(int column) const;
     std::int64_t columnInt(int column) const;
     std::string columnText(int column) const;
     std::string columnBlob(int column) const;

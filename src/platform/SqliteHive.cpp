@@ -441,6 +441,30 @@ LONG SqliteHive::getValue(std::int64_t key, std::string_view name, DWORD& type, 
     return ERROR_FILE_NOT_FOUND;
 }
 
+// One query for the whole list; the caches are neither used nor filled, as
+// the rows are read once.
+LONG SqliteHive::subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<SubKeyValue>& out)
+{
+    if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
+        return status;
+    const std::string fold = foldName(valueName);
+    sqlite::Statement& query = sql_.subKeysWithValue;
+    sqlite::ResetOnExit resetter(query);
+    query.bind(1, key);
+    query.bindText(2, fold);
+    int rc;
+    while ((rc = query.step()) == SQLITE_ROW) {
+        SubKeyValue& entry = out.emplace_back();
+        entry.name = query.columnText(0);
+        if (!query.columnIsNull(1)) {
+            entry.status = ERROR_SUCCESS;
+            entry.type = static_cast<DWORD>(query.columnInt(1));
+            entry.data = query.columnBlob(2);
+        }
+    }
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : registryStatus(rc);
+}
+
 LONG SqliteHive::valueAt(std::int64_t key, DWORD index, std::string& name, DWORD& type, std::string& data)
 {
     LONG status = ERROR_SUCCESS;

@@ -47,6 +47,7 @@ public:
     LONG valueAt(std::int64_t key, DWORD index, std::string& name, DWORD& type, std::string& data);
     LONG setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data);
     LONG deleteValue(std::int64_t key, std::string_view name);
+    LONG subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<SubKeyValue>& out);
 
     LONG begin() { return transactions_.begin(); }
     LONG commit() { return transactions_.commit(); }

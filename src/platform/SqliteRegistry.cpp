@@ -118,6 +118,11 @@ public:
         return withHive(key, [&](SqliteHive& hive) { return hive.deleteValue(key.id, name); });
     }
 
+    LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out) override
+    {
+        return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValue(key.id, valueName, out); });
+    }
+
     LONG beginTransaction() override
     {
         std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #include "ModRegistry.h"
 
+#include "RegistryBulkRead.h"
 #include "RegistryText.h"
 
 #include <QByteArray>
@@ -12,6 +13,14 @@ namespace {
 // Longest key name the registry allows (255 UTF-16 units), in UTF-8 bytes
 // with the terminating NUL.
 constexpr DWORD kKeyNameBuffer = REG_MAX_KEY_NAME * 3 + 1;
+
+// Value data as ReadRegValue gives it: the text up to the first NUL.
+QString textUpToNul(const char* data, qsizetype size)
+{
+    const void* nul = std::memchr(data, '\0', static_cast<std::size_t>(size));
+    const qsizetype length = nul ? static_cast<const char*>(nul) - data : size;
+    return orv::registry::textFromRegistryBytes(data, length);
+}
 
 }  // namespace
 
@@ -30,9 +39,7 @@ QString ReadRegValue(HKEY root, const QString& subKey, const QString& valueName)
     RegCloseKey(key);
     if (status != ERROR_SUCCESS)
         return QString();
-    const qsizetype nul = buffer.indexOf('\0');
-    const qsizetype length = nul < 0 ? buffer.size() : nul;
-    return orv::registry::textFromRegistryBytes(buffer.constData(), length);
+    return textUpToNul(buffer.constData(), buffer.size());
 }
 
 void WriteRegString(HKEY root, const QString& subKey, const QString& valueName, const QString& text)
@@ -64,6 +71,28 @@ void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names)
         names.append(orv::registry::textFromRegistryBytes(buffer, static_cast<qsizetype>(std::strlen(buffer))));
     }
     RegCloseKey(key);
+}
+
+void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& valueName, QStringList& names,
+                             QStringList& values)
+{
+    HKEY key = 0;
+    if (RegOpenKeyA(root, subKey.toUtf8().constData(), &key) != ERROR_SUCCESS)
+        return;
+    std::vector<orv::platform::SubKeyValue> entries;
+    orv::platform::RegEnumKeysWithValueA(key, valueName.toUtf8().constData(), entries);
+    RegCloseKey(key);
+    names.reserve(names.size() + static_cast<qsizetype>(entries.size()));
+    values.reserve(values.size() + static_cast<qsizetype>(entries.size()));
+    for (const orv::platform::SubKeyValue& entry : entries) {
+        // As EnumRegSubKeys: a name longer than its buffer ends the list.
+        if (entry.name.size() + 1 > kKeyNameBuffer)
+            break;
+        names.append(textUpToNul(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        values.append(entry.status == ERROR_SUCCESS
+                          ? textUpToNul(entry.data.data(), static_cast<qsizetype>(entry.data.size()))
+                          : QString());
+    }
 }
 
 }  // namespace ModRegistry

@@ -22,4 +22,10 @@ void DeleteRegKey(HKEY root, const QString& subKey);
 // Appends the name of every subkey, in the registry's order, to names.
 void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names);
 
+// EnumRegSubKeys and ReadRegValue of one value name for each subkey, in one
+// registry call: appends each subkey's name to names and its value, read as
+// ReadRegValue reads it, to values.
+void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& valueName, QStringList& names,
+                             QStringList& values);
+
 }  // namespace ModRegistry

@@ -1,10 +1,13 @@
 // The registry calls against the store: names, ordering, buffer rules,
 // status codes and limits as callers of the Windows API rely on them.
+#include "ForwardingBackend.h"
 #include "RegistryApi.h"
+#include "RegistryBulkRead.h"
 #include "TempRegistry.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +51,39 @@ std::vector<std::string> valueNames(HKEY key)
         names.emplace_back(buffer, length);
     }
     return names;
+}
+
+// The subkeys of key with one value each, read one call per subkey.
+std::vector<orv::platform::SubKeyValue> subKeysWithValueOneByOne(HKEY key, const char* valueName)
+{
+    std::vector<orv::platform::SubKeyValue> entries;
+    for (const std::string& name : subKeys(key)) {
+        orv::platform::SubKeyValue& entry = entries.emplace_back();
+        entry.name = name;
+        HKEY sub = 0;
+        entry.status = RegOpenKeyExA(key, name.c_str(), 0, KEY_READ, &sub);
+        if (entry.status != ERROR_SUCCESS)
+            continue;
+        DWORD size = 0;
+        entry.status = RegQueryValueExA(sub, valueName, nullptr, &entry.type, nullptr, &size);
+        if (entry.status == ERROR_SUCCESS) {
+            entry.data.resize(size);
+            entry.status = RegQueryValueExA(sub, valueName, nullptr, &entry.type,
+                                            reinterpret_cast<BYTE*>(entry.data.data()), &size);
+        }
+        RegCloseKey(sub);
+    }
+    return entries;
+}
+
+QStringList describe(const std::vector<orv::platform::SubKeyValue>& entries)
+{
+    QStringList lines;
+    for (const auto& entry : entries) {
+        lines << QString::fromStdString(entry.name) + QStringLiteral(" %1 %2 ").arg(entry.status).arg(entry.type) +
+                     QString::fromLatin1(QByteArray::fromStdString(entry.data).toHex());
+    }
+    return lines;
 }
 
 }  // namespace
@@ -321,6 +357,80 @@ private slots:
         QVERIFY(subKeys(existing).empty());
         RegCloseKey(existing);
         RegCloseKey(rights);
+    }
+
+    // The subkeys of a key with one value each, in one call, give what one
+    // call per subkey gives: the enumeration's order, the value found by any
+    // case of its name, its type and bytes exactly. The SQLite store answers
+    // with one query, a backend without its own answer through the default.
+    void subKeysWithOneValueEach_data()
+    {
+        QTest::addColumn<QByteArray>("valueName");
+        QTest::addColumn<int>("found");  // how many subkeys have it
+        QTest::newRow("name as written") << QByteArray("DisplayName") << 5;
+        QTest::newRow("name in other case") << QByteArray("DISPLAYNAME") << 5;
+        QTest::newRow("default value") << QByteArray() << 1;
+        QTest::newRow("non-ASCII name") << QByteArray("\xC3\x9Cml") << 1;
+        QTest::newRow("missing everywhere") << QByteArray("Nowhere") << 0;
+    }
+    void subKeysWithOneValueEach()
+    {
+        QFETCH(QByteArray, valueName);
+        QFETCH(int, found);
+        const HKEY list = create(HKEY_LOCAL_MACHINE, "List");
+        const struct {
+            const char* key;
+            const char* value;
+            DWORD type;
+            std::string data;
+        } values[] = {
+            {"beta", "DISPLAYNAME", REG_EXPAND_SZ, "beta without NUL"},
+            {"Alpha", "DisplayName", REG_SZ, std::string("Alpha\0", 6)},
+            {"Alpha", "Other", REG_SZ, std::string("other\0", 6)},
+            {"zed", "displayname", REG_BINARY, std::string("\0\x01\xFF", 3)},
+            {"\xC3\x9C" "ber", "DisplayName", REG_SZ, std::string()},
+            {"\xC3\x9C" "ber", "\xC3\xBCML", REG_DWORD, std::string("\x04\0\0\0", 4)},
+            {"\xC3\x84rger", "", REG_SZ, std::string("default\0", 8)},
+            {"\xC3\x84rger", "DisplayName", REG_MULTI_SZ, std::string("one\0two\0\0", 9)},
+        };
+        for (const auto& v : values) {
+            const HKEY key = create(list, v.key);
+            QCOMPARE(setBytes(key, v.value, v.type, v.data), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+        RegCloseKey(create(list, "Gamma\\Deeper"));  // no values, a subkey of its own
+
+        const std::vector<orv::platform::SubKeyValue> oneByOne = subKeysWithValueOneByOne(list, valueName.constData());
+        const QStringList expected = describe(oneByOne);
+        QCOMPARE(expected.size(), 6);
+        QCOMPARE(std::count_if(oneByOne.begin(), oneByOne.end(), [](const auto& e) { return e.status == 0; }), found);
+        QCOMPARE(QString::fromStdString(oneByOne.front().name), QStringLiteral("Alpha"));
+
+        std::vector<orv::platform::SubKeyValue> bulk;
+        QCOMPARE(orv::platform::RegEnumKeysWithValueA(list, valueName.constData(), bulk), ERROR_SUCCESS);
+        QCOMPARE(describe(bulk), expected);
+
+        orv::platform::setRegistry(std::make_shared<orv::test::ForwardingBackend>(orv::platform::registry()));
+        std::vector<orv::platform::SubKeyValue> byDefault;
+        QCOMPARE(orv::platform::RegEnumKeysWithValueA(list, valueName.constData(), byDefault), ERROR_SUCCESS);
+        QCOMPARE(describe(byDefault), expected);
+        RegCloseKey(list);
+    }
+
+    void subKeysWithOneValueEachNeedsTheEnumerateRight()
+    {
+        RegCloseKey(create(HKEY_LOCAL_MACHINE, "List\\Entry"));
+        HKEY list = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "List", 0, KEY_QUERY_VALUE, &list), ERROR_SUCCESS);
+        std::vector<orv::platform::SubKeyValue> entries;
+        QCOMPARE(orv::platform::RegEnumKeysWithValueA(list, "v", entries), ERROR_ACCESS_DENIED);
+        QCOMPARE(orv::platform::RegEnumKeysWithValueA(0x1234, "v", entries), ERROR_INVALID_HANDLE);
+        QVERIFY(entries.empty());
+        RegCloseKey(list);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "List\\Entry", 0, KEY_READ, &list), ERROR_SUCCESS);
+        QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "List\\Entry"), ERROR_SUCCESS);
+        QCOMPARE(orv::platform::RegEnumKeysWithValueA(list, "v", entries), ERROR_KEY_DELETED);
+        RegCloseKey(list);
     }
 
     void userRootLivesApartFromMachineRoots()

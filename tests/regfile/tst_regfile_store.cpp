@@ -4,6 +4,7 @@
 #include "RegFileWriter.h"
 #include "RegistryStore.h"
 #include "Files.h"
+#include "ForwardingBackend.h"
 #include "RegistryFixtures.h"
 #include "TempRegistry.h"
 
@@ -77,48 +78,15 @@ private:
 
 // A backend that passes every call to the real store but refuses to set a
 // value named "refuse": an import that fails half-way.
-class RefusingBackend : public platform::RegistryBackend {
+class RefusingBackend : public test::ForwardingBackend {
 public:
-    explicit RefusingBackend(std::shared_ptr<platform::RegistryBackend> inner) : inner_(std::move(inner)) {}
-    LONG root(HKEY predefined, platform::KeyRef& out) override { return inner_->root(predefined, out); }
-    LONG openPath(platform::KeyRef base, std::string_view path, platform::KeyRef& out) override
-    {
-        return inner_->openPath(base, path, out);
-    }
-    LONG createPath(platform::KeyRef base, std::string_view path, platform::KeyRef& out, bool& created) override
-    {
-        return inner_->createPath(base, path, out, created);
-    }
-    LONG deletePath(platform::KeyRef base, std::string_view path, bool wholeTree) override
-    {
-        return inner_->deletePath(base, path, wholeTree);
-    }
-    LONG subKeyAt(platform::KeyRef key, DWORD index, std::string& name) override
-    {
-        return inner_->subKeyAt(key, index, name);
-    }
-    LONG info(platform::KeyRef key, platform::KeyInfo& info) override { return inner_->info(key, info); }
-    LONG getValue(platform::KeyRef key, std::string_view name, DWORD& type, std::string& data) override
-    {
-        return inner_->getValue(key, name, type, data);
-    }
-    LONG valueAt(platform::KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) override
-    {
-        return inner_->valueAt(key, index, name, type, data);
-    }
+    using ForwardingBackend::ForwardingBackend;
     LONG setValue(platform::KeyRef key, std::string_view name, DWORD type, std::string_view data) override
     {
         if (name == "refuse")
             return ERROR_ACCESS_DENIED;
-        return inner_->setValue(key, name, type, data);
+        return ForwardingBackend::setValue(key, name, type, data);
     }
-    LONG deleteValue(platform::KeyRef key, std::string_view name) override { return inner_->deleteValue(key, name); }
-    LONG beginTransaction() override { return inner_->beginTransaction(); }
-    LONG commitTransaction() override { return inner_->commitTransaction(); }
-    void rollbackTransaction() override { inner_->rollbackTransaction(); }
-
-private:
-    std::shared_ptr<platform::RegistryBackend> inner_;
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ QByteArray rawValue(HKEY root, const char* path, const char* name, DWORD* type =
     return value->data;
 }
 
+const char* const kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char* const kEntry = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\App";
 
 }  // namespace
@@ -71,6 +72,11 @@ private slots:
         QFETCH(QString, expected);
         QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, kEntry, "Contact", type, data));
         QCOMPARE(ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, kEntry, "contact"), expected);
+        // The same text when every subkey is read with the enumeration.
+        QStringList names, values;
+        ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstall, "contact", names, values);
+        QCOMPARE(names, QStringList{"App"});
+        QCOMPARE(values, QStringList{expected});
     }
 
     void readRegValueOfNothingIsEmpty()
@@ -140,6 +146,19 @@ private slots:
         QStringList none;
         ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, base + "a", none);
         ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, "SOFTWARE\\Missing", none);
+        QVERIFY(none.isEmpty());
+
+        // With one value each: the same names, and each value as ReadRegValue
+        // reads it, empty where a subkey lacks it.
+        ModRegistry::WriteRegString(HKEY_LOCAL_MACHINE, base + "{GUID-1}", "Publisher", "Brekmoss");
+        QStringList withValue{"kept"}, values{"kept value"};
+        ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, base, "publisher", withValue, values);
+        QCOMPARE(withValue, names);
+        QCOMPARE(values, (QStringList{"kept value", "", "", "Brekmoss", ""}));
+        for (qsizetype i = 1; i < names.size(); ++i)
+            QCOMPARE(values[i], ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, base + names[i], "Publisher"));
+        ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, base + "a", "Publisher", none, none);
+        ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Missing", "Publisher", none, none);
         QVERIFY(none.isEmpty());
     }
 
