@@ -56,7 +56,7 @@ void HiveCache::refresh(sqlite::Statement& dataVersion)
         clear();
         dataVersion_ = version;
     }
-    if (paths.size() + childIds.size() + values.size() + oneValue.size() > kCacheLimit)
+    if (paths.size() + childIds.size() + values.size() + oneValue.size() + nextSeq.size() > kCacheLimit)
         clear();
 }
 
@@ -69,6 +69,8 @@ void HiveCache::clear()
     values.clear();
     oneValue.clear();
     alive.clear();
+    nextSeq.clear();
+    ++generation_;
 }
 
 }  // namespace orv::platform

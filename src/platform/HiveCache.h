@@ -56,6 +56,8 @@ public:
     // Also starts afresh when the caches have grown too large.
     void refresh(sqlite::Statement& dataVersion);
     void clear();
+    // Changes at every clear(): what was learnt before may be out of date.
+    std::uint64_t generation() const { return generation_; }
 
     std::unordered_map<std::string, std::int64_t> paths;     // "base\\FOLDED\\PATH" -> id
     std::unordered_map<std::string, std::int64_t> childIds;  // "parent\\FOLD" -> id
@@ -64,10 +66,12 @@ public:
     std::unordered_map<std::int64_t, std::vector<Value>> values;  // every value of a key
     std::unordered_map<std::int64_t, OneValue> oneValue;
     std::unordered_set<std::int64_t> alive;
+    std::unordered_map<std::int64_t, std::int64_t> nextSeq;  // the seq a key's next new value gets
 
 private:
     static constexpr std::size_t kShmHeaderSize = 48;
 
+    std::uint64_t generation_ = 0;
     std::int64_t dataVersion_ = -1;
     int shmFd_ = -1;
     const unsigned char* shmHeader_ = nullptr;

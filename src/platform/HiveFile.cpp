@@ -35,8 +35,11 @@ CREATE TABLE vals(
     seq  INTEGER NOT NULL,
     PRIMARY KEY(key, fold)
 ) WITHOUT ROWID;
-CREATE INDEX vals_by_seq ON vals(key, seq);
 )sql";
+// Stores made before kept an index vals_by_seq(key, seq). Nothing needs it
+// (a key's values are read by the primary key and put in order in memory),
+// so it is no longer made; where it exists it is kept, and both kinds of
+// store work with either program.
 
 bool fileWritable(const QString& path)
 {
@@ -75,8 +78,9 @@ bool createStore(const QString& path, const std::vector<std::string>& rootNames,
         for (const std::string& root : rootNames) {
             if (!ok)
                 break;
+            const std::string fold = foldName(root);
             insert.bindText(1, root);
-            insert.bindText(2, foldName(root));
+            insert.bindText(2, fold);
             ok = insert.step() == SQLITE_DONE;
             insert.reset();
         }

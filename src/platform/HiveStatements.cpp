@@ -7,12 +7,13 @@ namespace orv::platform {
 
 bool HiveStatements::prepare(const sqlite::Database& db)
 {
-    // Rows come in primary-key order (no second lookup through the seq
-    // index); the hive puts each key's values in creation order.
+    // Rows come in primary-key order; the hive puts each key's values in
+    // creation order (seq).
     std::string keyList = "?1";
     for (int i = 2; i <= kValuesBlock; ++i)
         keyList += ", ?" + std::to_string(i);
     const std::string valuesBlockSql = "SELECT key, name, type, data, seq FROM vals WHERE key IN (" + keyList + ")";
+    db_ = &db;
     const std::string oneValueBlockSql = "SELECT key, type, data FROM vals WHERE key IN (" + keyList + ") AND fold = ?" +
                                          std::to_string(kValuesBlock + 1);
     const std::pair<sqlite::Statement*, const char*> statements[] = {
@@ -22,10 +23,7 @@ bool HiveStatements::prepare(const sqlite::Database& db)
         {&alive, "SELECT 1 FROM keys WHERE id = ?1"},
         {&children, "SELECT id, name, fold FROM keys WHERE parent = ?1 ORDER BY fold"},
         {&anyChild, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"},
-        {&upsertValue,
-         "INSERT INTO vals(key, fold, name, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5,"
-         " (SELECT COALESCE(MAX(seq), 0) + 1 FROM vals WHERE key = ?1))"
-         " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data"},
+        {&nextSeq, "SELECT COALESCE(MAX(seq), 0) + 1 FROM vals WHERE key = ?1"},
         {&deleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2"},
         {&subKeysWithValue,
          "SELECT k.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id AND v.fold = ?2"
@@ -49,6 +47,24 @@ bool HiveStatements::prepare(const sqlite::Database& db)
             return false;
     }
     return true;
+}
+
+int HiveStatements::upsertValues(int rows, sqlite::Statement*& statement)
+{
+    statement = &upsertValues_[rows - 1];
+    if (statement->isPrepared())
+        return SQLITE_OK;
+    std::string sql = "INSERT INTO vals(key, fold, name, type, data, seq) VALUES";
+    for (int row = 0; row < rows; ++row) {
+        const int first = row * 6;
+        sql += (row ? ", (?" : "(?") + std::to_string(first + 1);
+        for (int column = 2; column <= 6; ++column)
+            sql += ", ?" + std::to_string(first + column);
+        sql += ')';
+    }
+    // A rewritten value keeps its name's case and its place (seq).
+    sql += " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+    return statement->prepare(*db_, sql.c_str());
 }
 
 LONG registryStatus(int sqliteCode)

@@ -10,6 +10,8 @@ namespace orv::platform {
 // Values of this many sibling keys are read together while a key's subkeys
 // are walked one after another, as a list fill does.
 inline constexpr int kValuesBlock = 64;
+// Values of one key written with one statement, when many are written.
+inline constexpr int kValuesPerInsert = 8;
 
 struct HiveStatements {
     sqlite::Statement dataVersion;
@@ -17,7 +19,7 @@ struct HiveStatements {
     sqlite::Statement findChild, insertKey, alive, children, anyChild;
     sqlite::Statement deleteKeyValues, deleteKey, deleteTreeValues, deleteTreeKeys;
     // Values.
-    sqlite::Statement valuesBlock, oneValueBlock, upsertValue, deleteValue;
+    sqlite::Statement valuesBlock, oneValueBlock, deleteValue, nextSeq;
     // A key's subkeys in enumeration order, each with one value (or NULLs).
     sqlite::Statement subKeysWithValue;
     // Transactions.
@@ -25,6 +27,15 @@ struct HiveStatements {
 
     // False when the file lacks a table or column that a statement names.
     bool prepare(const sqlite::Database& db);
+
+    // Writes (inserts, or rewrites keeping the place) rows values of one key,
+    // 1 to kValuesPerInsert, with six parameters each: key, folded name,
+    // name, type, data, seq. Prepared at its first use; SQLite's status.
+    int upsertValues(int rows, sqlite::Statement*& statement);
+
+private:
+    const sqlite::Database* db_ = nullptr;
+    sqlite::Statement upsertValues_[kValuesPerInsert];
 };
 
 // The registry status for a failed SQLite call.

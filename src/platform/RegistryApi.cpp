@@ -3,7 +3,7 @@
 
 #include "RegistryApi.h"
 
-#include "RegistryBulkRead.h"
+#include "RegistryBulk.h"
 #include "RegistryStore.h"
 
 #include <cstring>
@@ -129,6 +129,18 @@ LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<SubKe
     if (const LONG status = resolveWithAccess(hKey, KEY_ENUMERATE_SUB_KEYS, key); status != ERROR_SUCCESS)
         return status;
     return key.backend->subKeysWithValue(key.ref, text(lpValueName), out);
+}
+
+LONG RegSetValuesA(HKEY hKey, std::span<const ValueWrite> values, std::size_t* failed)
+{
+    std::size_t first = 0;
+    OpenKey key;
+    LONG status = resolveWithAccess(hKey, KEY_SET_VALUE, key);
+    if (status == ERROR_SUCCESS && !values.empty())
+        status = key.backend->setValues(key.ref, values, first);
+    if (status != ERROR_SUCCESS && failed)
+        *failed = first;
+    return status;
 }
 
 }  // namespace orv::platform

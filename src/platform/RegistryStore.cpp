@@ -37,6 +37,18 @@ LONG RegistryBackend::subKeysWithValue(KeyRef key, std::string_view valueName, s
     }
 }
 
+LONG RegistryBackend::setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (const LONG status = setValue(key, values[i].name, values[i].type, values[i].data);
+            status != ERROR_SUCCESS) {
+            failed = i;
+            return status;
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
 QString defaultRegistryFolder()
 {
     const QString configured = qEnvironmentVariable("ORVINTALE_REGISTRY");

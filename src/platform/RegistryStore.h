@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ struct SubKeyValue {
     LONG status = ERROR_FILE_NOT_FOUND;
     DWORD type = REG_NONE;
     std::string data;
+};
+
+// One value for RegistryBackend::setValues.
+struct ValueWrite {
+    std::string_view name;
+    DWORD type = REG_NONE;
+    std::string_view data;
 };
 
 struct KeyInfo {
@@ -69,6 +77,13 @@ public:
     // default asks subKeyAt, openPath and getValue; a backend may answer at
     // once.
     virtual LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out);
+
+    // Writes the values in order, as setValue one after another would (a
+    // name given twice ends with the later data). On failure failed is the
+    // index of the first value not written, and at most the values before it
+    // are. This default calls setValue for each; a backend may write them at
+    // once.
+    virtual LONG setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed);
 
     // Groups the following calls into one change of every file of the store.
     virtual LONG beginTransaction() = 0;

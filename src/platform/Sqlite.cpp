@@ -19,6 +19,10 @@ Database& Database::operator=(Database&& other) noexcept
 
 int Database::open(const std::string& path, int flags)
 {
+    // Before the library's first use: no memory statistics, which would
+    // take a global lock at every allocation.
+    static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+    (void)configured;
     close();
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
@@ -70,7 +74,7 @@ void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, 
 
 void Statement::bindText(int index, std::string_view text)
 {
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 void Statement::bindBlob(int index, std::string_view bytes)
@@ -79,7 +83,7 @@ void Statement::bindBlob(int index, std::string_view bytes)
     if (bytes.empty())
         sqlite3_bind_zeroblob(stmt_, index, 0);
     else
-        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
 }
 
 int Statement::step() { return sqlite3_step(stmt_); }

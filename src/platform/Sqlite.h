@@ -46,8 +46,8 @@ public:
     int prepare(const Database& db, const char* sql);
     bool isPrepared() const { return stmt_ != nullptr; }
 
-    // Parameters are numbered from 1; text and blobs are copied by SQLite
-    // only when needed, so the caller keeps them alive until reset().
+    // Parameters are numbered from 1. Text and blobs are not copied: the
+    // caller keeps them alive until reset().
     void bind(int index, std::int64_t value);
     void bindText(int index, std::string_view text);
     void bindBlob(int index, std::string_view bytes);

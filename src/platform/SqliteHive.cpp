@@ -85,7 +85,8 @@ LONG SqliteHive::checkAlive(std::int64_t key)
     return rc == SQLITE_DONE ? ERROR_KEY_DELETED : registryStatus(rc);
 }
 
-LONG SqliteHive::lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey)
+LONG SqliteHive::lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey,
+                        std::size_t* found)
 {
     // Folding keeps backslashes, so the whole path is folded in one go.
     cacheKey = std::to_string(base);
@@ -101,15 +102,22 @@ LONG SqliteHive::lookup(std::int64_t base, const Levels& levels, std::int64_t& o
     }
     std::int64_t current = base;
     std::size_t pos = cacheKey.find('\\');
-    while (pos != std::string::npos) {
+    for (std::size_t level = 0; pos != std::string::npos; ++level) {
         const std::size_t next = cacheKey.find('\\', pos + 1);
         const std::string fold = cacheKey.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
         std::string childKey = std::to_string(current) + '\\' + fold;
         if (const auto it = cache_.childIds.find(childKey); it != cache_.childIds.end()) {
             current = it->second;
         } else {
-            if (const LONG status = findChild(current, fold, current); status != ERROR_SUCCESS)
+            std::int64_t child = 0;
+            if (const LONG status = findChild(current, fold, child); status != ERROR_SUCCESS) {
+                if (found) {
+                    *found = level;
+                    out = current;
+                }
                 return status;
+            }
+            current = child;
             cache_.childIds.emplace(std::move(childKey), current);
         }
         pos = next;
@@ -136,46 +144,60 @@ LONG SqliteHive::createPath(std::int64_t base, const Levels& levels, std::int64_
     }
     if (const LONG status = checkAlive(base); status != ERROR_SUCCESS)
         return status;
+    // The levels before `found` exist; `current` is the deepest of them.
     std::string cacheKey;
-    if (lookup(base, levels, out, cacheKey) == ERROR_SUCCESS)
+    std::size_t found = 0;
+    std::int64_t current = base;
+    LONG status = lookup(base, levels, current, cacheKey, &found);
+    if (status == ERROR_SUCCESS) {
+        out = current;
         return ERROR_SUCCESS;
+    }
+    if (status != ERROR_FILE_NOT_FOUND)
+        return status;
 
+    const std::uint64_t generation = cache_.generation();
     HiveTransactions::Scope scope(transactions_);
     if (scope.status() != ERROR_SUCCESS)
         return scope.status();
-    if (const LONG status = checkAlive(base); status != ERROR_SUCCESS)
-        return status;
-    std::int64_t current = base;
-    std::vector<std::int64_t> touched;
-    std::vector<std::pair<std::string, std::int64_t>> createdKeys;
-    for (std::string_view level : levels) {
-        const std::string fold = foldName(level);
-        std::int64_t child = 0;
-        const LONG status = findChild(current, fold, child);
-        if (status == ERROR_FILE_NOT_FOUND) {
-            sqlite::ResetOnExit resetter(sql_.insertKey);
-            sql_.insertKey.bind(1, current);
-            sql_.insertKey.bindText(2, level);
-            sql_.insertKey.bindText(3, fold);
-            const int rc = sql_.insertKey.step();
-            if (rc != SQLITE_DONE)
-                return registryStatus(rc);
-            child = sqlite3_last_insert_rowid(file_.db.handle());
-            touched.push_back(current);
-            createdKeys.emplace_back(std::to_string(current) + '\\' + fold, child);
-            created = true;
-        } else if (status != ERROR_SUCCESS) {
+    if (cache_.generation() != generation) {
+        // Another connection changed the store before this one could write:
+        // what the lookup found may be out of date.
+        if (status = checkAlive(base); status != ERROR_SUCCESS)
             return status;
+        current = base;
+        status = lookup(base, levels, current, cacheKey, &found);
+        if (status == ERROR_SUCCESS) {
+            out = current;
+            return ERROR_SUCCESS;
         }
+        if (status != ERROR_FILE_NOT_FOUND)
+            return status;
+    }
+    // Every level from `found` on is missing: each is created under the one
+    // before, and a key just created has no subkeys to look for.
+    const std::int64_t firstParent = current;
+    std::vector<std::pair<std::string, std::int64_t>> createdKeys;
+    for (std::size_t level = found; level < levels.size(); ++level) {
+        const std::string fold = foldName(levels[level]);
+        sqlite::ResetOnExit resetter(sql_.insertKey);
+        sql_.insertKey.bind(1, current);
+        sql_.insertKey.bindText(2, levels[level]);
+        sql_.insertKey.bindText(3, fold);
+        if (const int rc = sql_.insertKey.step(); rc != SQLITE_DONE)
+            return registryStatus(rc);
+        const std::int64_t child = sqlite3_last_insert_rowid(file_.db.handle());
+        createdKeys.emplace_back(std::to_string(current) + '\\' + fold, child);
         current = child;
     }
-    if (const LONG status = scope.commit(); status != ERROR_SUCCESS)
+    if (status = scope.commit(); status != ERROR_SUCCESS)
         return status;
-    for (std::int64_t parent : touched)
-        cache_.children.erase(parent);
+    created = true;
+    cache_.children.erase(firstParent);
     for (auto& [childKey, id] : createdKeys) {
         cache_.childIds[std::move(childKey)] = id;
         cache_.alive.insert(id);
+        cache_.nextSeq[id] = 1;
     }
     cache_.paths[cacheKey] = current;
     out = current;
@@ -501,28 +523,104 @@ LONG SqliteHive::changeValues(std::int64_t key, Change&& change)
     return ERROR_SUCCESS;
 }
 
+// The seq that the key's next new value gets: one more than any it has.
+LONG SqliteHive::nextSeq(std::int64_t key, std::int64_t& seq)
+{
+    if (const auto it = cache_.nextSeq.find(key); it != cache_.nextSeq.end()) {
+        seq = it->second;
+        return ERROR_SUCCESS;
+    }
+    sqlite::ResetOnExit resetter(sql_.nextSeq);
+    sql_.nextSeq.bind(1, key);
+    const int rc = sql_.nextSeq.step();
+    if (rc != SQLITE_ROW)
+        return registryStatus(rc);
+    seq = sql_.nextSeq.columnInt(0);
+    return ERROR_SUCCESS;
+}
+
+// Writes values with the seqs seq, seq + 1, ... (a name the key has keeps
+// its own), up to kValuesPerInsert rows per statement. seq ends one past the
+// last seq used; written counts the values written.
+LONG SqliteHive::upsertValues(std::int64_t key, std::span<const ValueWrite> values, std::int64_t& seq,
+                              std::size_t& written)
+{
+    std::string folds[kValuesPerInsert];
+    written = 0;
+    while (written < values.size()) {
+        const std::size_t rows = std::min<std::size_t>(values.size() - written, kValuesPerInsert);
+        sqlite::Statement* statement = nullptr;
+        if (const int rc = sql_.upsertValues(static_cast<int>(rows), statement); rc != SQLITE_OK)
+            return registryStatus(rc);
+        sqlite::Statement& insert = *statement;
+        sqlite::ResetOnExit resetter(insert);
+        for (std::size_t row = 0; row < rows; ++row) {
+            const ValueWrite& value = values[written + row];
+            folds[row] = foldName(value.name);
+            const int first = static_cast<int>(row) * 6;
+            insert.bind(first + 1, key);
+            insert.bindText(first + 2, folds[row]);
+            insert.bindText(first + 3, value.name);
+            insert.bind(first + 4, static_cast<std::int64_t>(value.type));
+            insert.bindBlob(first + 5, value.data);
+            insert.bind(first + 6, seq + static_cast<std::int64_t>(row));
+        }
+        if (const int rc = insert.step(); rc != SQLITE_DONE)
+            return registryStatus(rc);
+        written += rows;
+        seq += static_cast<std::int64_t>(rows);
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG SqliteHive::setValues(std::int64_t key, std::span<const ValueWrite> values, std::size_t& failed)
+{
+    // A name too long for the registry ends the values written.
+    std::size_t valid = 0;
+    while (valid < values.size() && registryNameLength(values[valid].name) <= REG_MAX_VALUE_NAME)
+        ++valid;
+    failed = 0;
+    if (valid > 0) {
+        bool changed = false;
+        const LONG status = changeValues(key, [&] {
+            std::int64_t seq = 0;
+            if (const LONG found = nextSeq(key, seq); found != ERROR_SUCCESS)
+                return found;
+            std::size_t count = 0;
+            const LONG upserted = upsertValues(key, values.first(valid), seq, count);
+            cache_.nextSeq[key] = seq;
+            if (upserted != ERROR_SUCCESS)
+                failed = count;
+            changed = upserted == ERROR_SUCCESS;
+            return upserted;
+        });
+        if (status != ERROR_SUCCESS) {
+            if (changed)
+                failed = 0;  // the change as a whole could not be saved
+            return status;
+        }
+    }
+    if (valid < values.size()) {
+        failed = valid;
+        return ERROR_INVALID_PARAMETER;
+    }
+    return ERROR_SUCCESS;
+}
+
 LONG SqliteHive::setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data)
 {
-    if (registryNameLength(name) > REG_MAX_VALUE_NAME)
-        return ERROR_INVALID_PARAMETER;
-    return changeValues(key, [&] {
-        sqlite::ResetOnExit resetter(sql_.upsertValue);
-        sql_.upsertValue.bind(1, key);
-        sql_.upsertValue.bindText(2, foldName(name));
-        sql_.upsertValue.bindText(3, name);
-        sql_.upsertValue.bind(4, static_cast<std::int64_t>(type));
-        sql_.upsertValue.bindBlob(5, data);
-        const int rc = sql_.upsertValue.step();
-        return rc == SQLITE_DONE ? ERROR_SUCCESS : registryStatus(rc);
-    });
+    const ValueWrite value{name, type, data};
+    std::size_t failed = 0;
+    return setValues(key, std::span(&value, 1), failed);
 }
 
 LONG SqliteHive::deleteValue(std::int64_t key, std::string_view name)
 {
+    const std::string fold = foldName(name);
     return changeValues(key, [&] {
         sqlite::ResetOnExit resetter(sql_.deleteValue);
         sql_.deleteValue.bind(1, key);
-        sql_.deleteValue.bindText(2, foldName(name));
+        sql_.deleteValue.bindText(2, fold);
         const int rc = sql_.deleteValue.step();
         if (rc != SQLITE_DONE)
             return registryStatus(rc);

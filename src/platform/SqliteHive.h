@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ public:
     LONG getValue(std::int64_t key, std::string_view name, DWORD& type, std::string& data);
     LONG valueAt(std::int64_t key, DWORD index, std::string& name, DWORD& type, std::string& data);
     LONG setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data);
+    LONG setValues(std::int64_t key, std::span<const ValueWrite> values, std::size_t& failed);
     LONG deleteValue(std::int64_t key, std::string_view name);
     LONG subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<SubKeyValue>& out);
 
@@ -60,7 +62,10 @@ private:
     SqliteHive() = default;
 
     LONG findChild(std::int64_t parent, const std::string& fold, std::int64_t& out);
-    LONG lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey);
+    // The key at levels below base. A missing level gives ERROR_FILE_NOT_FOUND
+    // and, with found, how many levels exist, out then being the deepest.
+    LONG lookup(std::int64_t base, const Levels& levels, std::int64_t& out, std::string& cacheKey,
+                std::size_t* found = nullptr);
     const std::vector<Child>* children(std::int64_t key, LONG& status);
     std::vector<std::int64_t> blockFrom(std::int64_t key) const;
     LONG loadValues(std::int64_t key);
@@ -68,6 +73,8 @@ private:
     const std::vector<Value>* values(std::int64_t key, LONG& status);
     const std::vector<Value>* valuesOfLiveKey(std::int64_t key, LONG& status);
     LONG hasChildren(std::int64_t key, bool& result);
+    LONG nextSeq(std::int64_t key, std::int64_t& seq);
+    LONG upsertValues(std::int64_t key, std::span<const ValueWrite> values, std::int64_t& seq, std::size_t& written);
     template <typename Change>
     LONG changeValues(std::int64_t key, Change&& change);
     bool isRoot(std::int64_t key) const;

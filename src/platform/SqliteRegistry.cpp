@@ -123,6 +123,11 @@ public:
         return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValue(key.id, valueName, out); });
     }
 
+    LONG setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed) override
+    {
+        return withHive(key, [&](SqliteHive& hive) { return hive.setValues(key.id, values, failed); });
+    }
+
     LONG beginTransaction() override
     {
         std::lock_guard lock(mutex_);

@@ -174,32 +174,31 @@ private:
     {
         ++i;
         while (true) {
+            // The characters up to the next quote or escape go over at once.
+            std::size_t run = i;
+            while (run < s.size() && s[run] != '"' && s[run] != '\\')
+                ++run;
+            text.append(s.data() + i, run - i);
+            i = run;
             if (i >= s.size())
                 return fail(std::string("unterminated ") + what + "; expected a closing \" before the end of the line");
-            const char c = s[i];
-            if (c == '"') {
+            if (s[i] == '"') {
                 ++i;
                 return true;
             }
-            if (c == '\\') {
-                if (i + 1 >= s.size())
-                    return fail(std::string("unterminated ") + what +
-                                "; expected a closing \" before the end of the line");
-                const char e = s[i + 1];
-                switch (e) {
-                case '\\': text.push_back('\\'); break;
-                case '"': text.push_back('"'); break;
-                case 'n': text.push_back('\n'); break;
-                case 'r': text.push_back('\r'); break;
-                default:
-                    return fail(std::string("unknown escape \"\\") + printable(s.substr(i + 1, 1)) + "\" in a " +
-                                what + "; expected \\\\ for a backslash or \\\" for a double quote");
-                }
-                i += 2;
-                continue;
+            // A backslash: an escape.
+            if (i + 1 >= s.size())
+                return fail(std::string("unterminated ") + what + "; expected a closing \" before the end of the line");
+            switch (s[i + 1]) {
+            case '\\': text.push_back('\\'); break;
+            case '"': text.push_back('"'); break;
+            case 'n': text.push_back('\n'); break;
+            case 'r': text.push_back('\r'); break;
+            default:
+                return fail(std::string("unknown escape \"\\") + printable(s.substr(i + 1, 1)) + "\" in a " + what +
+                            "; expected \\\\ for a backslash or \\\" for a double quote");
             }
-            text.push_back(c);
-            ++i;
+            i += 2;
         }
     }
 

@@ -3,6 +3,7 @@
 #include "RegFileWriter.h"
 #include "RegRoots.h"
 #include "RegText.h"
+#include "RegistryBulk.h"
 #include "RegistryStore.h"
 
 #include <QFile>
@@ -350,6 +351,7 @@ bool applyRegFile(const ParsedRegFile& file, const QString& fileName, QString* e
         }
         return false;
     }
+    std::vector<platform::ValueWrite> writes;
     for (const KeyChange& key : file.keys) {
         if (key.remove) {
             const LONG rc = RegDeleteTreeA(key.root, key.subKey.c_str());
@@ -365,23 +367,31 @@ bool applyRegFile(const ParsedRegFile& file, const QString& fileName, QString* e
         if (rc != ERROR_SUCCESS)
             return fail(key.line, QStringLiteral("cannot create the key %1: %2")
                                       .arg(keyName(key.root, key.subKey), statusText(rc)));
-        for (const ValueChange& value : key.values) {
+        auto valueFailed = [&](const ValueChange& value, LONG status) {
+            const QString name = value.name.empty() ? QStringLiteral("default value")
+                                                    : QStringLiteral("value \"%1\"").arg(fromUtf8(printable(value.name, 80)));
+            return fail(value.line, QStringLiteral("cannot %1 the %2 of %3: %4")
+                                        .arg(value.remove ? QStringLiteral("delete") : QStringLiteral("set"), name,
+                                             keyName(key.root, key.subKey), statusText(status)));
+        };
+        for (std::size_t v = 0; v < key.values.size();) {
+            const ValueChange& value = key.values[v];
             if (value.remove) {
                 rc = RegDeleteValueA(handle.get(), value.name.c_str());
-                if (rc == ERROR_FILE_NOT_FOUND)
-                    rc = ERROR_SUCCESS;
-            } else {
-                rc = RegSetValueExA(handle.get(), value.name.c_str(), 0, value.type,
-                                    reinterpret_cast<const BYTE*>(value.data.data()),
-                                    static_cast<DWORD>(value.data.size()));
+                if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+                    return valueFailed(value, rc);
+                ++v;
+                continue;
             }
-            if (rc != ERROR_SUCCESS) {
-                const QString name = value.name.empty() ? QStringLiteral("default value")
-                                                        : QStringLiteral("value \"%1\"").arg(fromUtf8(printable(value.name, 80)));
-                return fail(value.line, QStringLiteral("cannot %1 the %2 of %3: %4")
-                                            .arg(value.remove ? QStringLiteral("delete") : QStringLiteral("set"), name,
-                                                 keyName(key.root, key.subKey), statusText(rc)));
-            }
+            // The values set one after another go to the store in one call.
+            writes.clear();
+            for (std::size_t end = v; end < key.values.size() && !key.values[end].remove; ++end)
+                writes.push_back(platform::ValueWrite{key.values[end].name, key.values[end].type, key.values[end].data});
+            std::size_t failed = 0;
+            rc = platform::RegSetValuesA(handle.get(), writes, &failed);
+            if (rc != ERROR_SUCCESS)
+                return valueFailed(key.values[v + failed], rc);
+            v += writes.size();
         }
     }
     const LONG rc = transaction.commit();

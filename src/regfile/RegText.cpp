@@ -1,5 +1,9 @@
 #include "RegText.h"
 
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 namespace orv::regfile {
 namespace {
 
@@ -43,25 +47,6 @@ std::size_t decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp)
     return 0;
 }
 
-void appendCodePoint(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // Calls emit(unit) for every UTF-16 unit of the UTF-8 bytes.
 template <typename Emit>
 void forEachUtf16Unit(std::string_view utf8, Emit emit)
@@ -93,29 +78,66 @@ void forEachUtf16Unit(std::string_view utf8, Emit emit)
     }
 }
 
-template <typename Unit>
-void utf16ToUtf8(std::string& out, std::size_t count, Unit unitAt)
+// Writes the UTF-8 form of a code point at dst; returns the end.
+char* writeCodePoint(char* dst, char32_t cp)
 {
+    if (cp < 0x80) {
+        *dst++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *dst++ = static_cast<char>(0xC0 | (cp >> 6));
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *dst++ = static_cast<char>(0xE0 | (cp >> 12));
+        *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *dst++ = static_cast<char>(0xF0 | (cp >> 18));
+        *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return dst;
+}
+
+// fourAscii(i, dst), when given, writes units i to i+3 at dst and returns
+// true when all four are ASCII.
+template <typename Unit, typename FourAscii = std::nullptr_t>
+void utf16ToUtf8(std::string& out, std::size_t count, Unit unitAt, FourAscii fourAscii = nullptr)
+{
+    // No unit needs more than three bytes (a surrogate pair takes four for
+    // its two units), so the text is written into room made once.
+    const std::size_t old = out.size();
+    out.resize(old + 3 * count);
+    char* dst = out.data() + old;
     for (std::size_t i = 0; i < count; ++i) {
+        if constexpr (!std::is_same_v<FourAscii, std::nullptr_t>) {
+            while (fourAscii(i, dst)) {
+                i += 4;
+                dst += 4;
+            }
+            if (i >= count)
+                break;
+        }
         const char16_t u = unitAt(i);
         if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
+            *dst++ = static_cast<char>(u);
             continue;
         }
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
             const char16_t low = unitAt(i + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendCodePoint(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+                dst = writeCodePoint(dst, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
                 ++i;
                 continue;
             }
         }
         if (u >= 0xDC80 && u <= 0xDCFF) {
-            out.push_back(static_cast<char>(u - 0xDC00));  // an escaped byte
+            *dst++ = static_cast<char>(u - 0xDC00);  // an escaped byte
             continue;
         }
-        appendCodePoint(out, u);  // lone surrogates other than escapes keep their three-byte form
+        dst = writeCodePoint(dst, u);  // lone surrogates other than escapes keep their three-byte form
     }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 }  // namespace
@@ -138,15 +160,29 @@ void appendUtf16(std::u16string& out, std::string_view utf8)
 
 void appendUtf8(std::string& out, std::u16string_view utf16)
 {
-    out.reserve(out.size() + utf16.size());
     utf16ToUtf8(out, utf16.size(), [&](std::size_t i) { return utf16[i]; });
 }
 
 void appendUtf8FromUtf16Le(std::string& out, const char* bytes, std::size_t size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    out.reserve(out.size() + size / 2);
-    utf16ToUtf8(out, size / 2, [&](std::size_t i) { return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
+    const std::size_t count = size / 2;
+    // ASCII, the bulk of a registry file, goes four units at a time.
+    const auto fourAscii = [&](std::size_t i, char* dst) {
+        if (i + 4 > count)
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, p + 2 * i, 8);
+        if (word & 0xFF80FF80FF80FF80u)
+            return false;
+        dst[0] = static_cast<char>(p[2 * i]);
+        dst[1] = static_cast<char>(p[2 * i + 2]);
+        dst[2] = static_cast<char>(p[2 * i + 4]);
+        dst[3] = static_cast<char>(p[2 * i + 6]);
+        return true;
+    };
+    utf16ToUtf8(out, count, [&](std::size_t i) { return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)); },
+                fourAscii);
 }
 
 void appendUtf16LeBytes(std::string& out, std::string_view utf8)

@@ -1,6 +1,6 @@
 #include "ModRegistry.h"
 
-#include "RegistryBulkRead.h"
+#include "RegistryBulk.h"
 #include "RegistryText.h"
 
 #include <QByteArray>

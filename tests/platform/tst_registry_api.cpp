@@ -2,7 +2,7 @@
 // status codes and limits as callers of the Windows API rely on them.
 #include "ForwardingBackend.h"
 #include "RegistryApi.h"
-#include "RegistryBulkRead.h"
+#include "RegistryBulk.h"
 #include "TempRegistry.h"
 
 #include <QtTest>
@@ -74,6 +74,22 @@ std::vector<orv::platform::SubKeyValue> subKeysWithValueOneByOne(HKEY key, const
         RegCloseKey(sub);
     }
     return entries;
+}
+
+// Every value of a key in enumeration order: name, type and bytes.
+QStringList valueDump(HKEY key)
+{
+    QStringList lines;
+    char name[256];
+    BYTE data[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name, size = sizeof data, type = 0;
+        if (RegEnumValueA(key, i, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        lines << QString::fromUtf8(name, length) + QStringLiteral(" %1 ").arg(type) +
+                     QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data), size).toHex());
+    }
+    return lines;
 }
 
 QStringList describe(const std::vector<orv::platform::SubKeyValue>& entries)
@@ -431,6 +447,86 @@ private slots:
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "List\\Entry"), ERROR_SUCCESS);
         QCOMPARE(orv::platform::RegEnumKeysWithValueA(list, "v", entries), ERROR_KEY_DELETED);
         RegCloseKey(list);
+    }
+
+    // Many values in one call end as the same values one call each would
+    // leave: order, a name given again (in another case) keeping its first
+    // place and case, types and bytes; a name too long stops the writing
+    // there. The SQLite store writes several per statement; a backend without
+    // its own answer goes through the default.
+    void manyValuesInOneCall_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tooLongAt");  // -1: none
+        QTest::newRow("one") << 1 << -1;
+        QTest::newRow("seven") << 7 << -1;
+        QTest::newRow("eight") << 8 << -1;
+        QTest::newRow("twenty, in pieces") << 20 << -1;
+        QTest::newRow("name too long at 11") << 20 << 11;
+        QTest::newRow("name too long first") << 3 << 0;
+    }
+    void manyValuesInOneCall()
+    {
+        QFETCH(int, count);
+        QFETCH(int, tooLongAt);
+        std::vector<std::string> names, data;
+        for (int i = 0; i < count; ++i) {
+            // Every fifth repeats an earlier name in capitals.
+            names.push_back(i % 5 == 4 ? "V" + std::to_string(i - 3) : "v" + std::to_string(i));
+            data.push_back(std::string(std::size_t(i % 3), 'x') + std::to_string(i) + '\0');
+        }
+        names.push_back("Existing");
+        data.push_back("rewritten");
+        if (tooLongAt >= 0)
+            names[std::size_t(tooLongAt)] = std::string(16384, 'n');
+        std::vector<orv::platform::ValueWrite> values;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            values.push_back({names[i], DWORD(i % 2 ? REG_BINARY : REG_SZ), data[i]});
+
+        auto prepared = [&](const char* path) {
+            const HKEY key = create(HKEY_LOCAL_MACHINE, path);
+            setBytes(key, "existing", REG_DWORD, "\x01\0\0\0");
+            return key;
+        };
+        const HKEY oneByOne = prepared("One");
+        LONG expectedStatus = ERROR_SUCCESS;
+        std::size_t expectedFailed = 0;
+        for (std::size_t i = 0; i < values.size() && expectedStatus == ERROR_SUCCESS; ++i) {
+            expectedStatus = setBytes(oneByOne, names[i].c_str(), values[i].type, data[i]);
+            expectedFailed = i;
+        }
+        const QStringList expected = valueDump(oneByOne);
+        QCOMPARE(expectedStatus, tooLongAt < 0 ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
+        QCOMPARE(expected.size(), 1 + (tooLongAt < 0 ? count - count / 5 : tooLongAt - tooLongAt / 5));
+        QVERIFY(expected.front().startsWith(QStringLiteral("existing ")));
+        RegCloseKey(oneByOne);
+
+        for (bool byDefault : {false, true}) {
+            if (byDefault)
+                orv::platform::setRegistry(std::make_shared<orv::test::ForwardingBackend>(orv::platform::registry()));
+            const HKEY key = prepared(byDefault ? "Default" : "Bulk");
+            std::size_t failed = 99;
+            QCOMPARE(orv::platform::RegSetValuesA(key, values, &failed), expectedStatus);
+            if (expectedStatus != ERROR_SUCCESS)
+                QCOMPARE(failed, expectedFailed);
+            QCOMPARE(valueDump(key), expected);
+            RegCloseKey(key);
+        }
+    }
+
+    void manyValuesNeedTheSetRight()
+    {
+        QVERIFY(create(HKEY_LOCAL_MACHINE, "Guarded"));
+        HKEY key = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Guarded", 0, KEY_READ, &key), ERROR_SUCCESS);
+        const std::string data("x", 1);
+        const orv::platform::ValueWrite value{"v", REG_SZ, data};
+        std::size_t failed = 99;
+        QCOMPARE(orv::platform::RegSetValuesA(key, std::span(&value, 1), &failed), ERROR_ACCESS_DENIED);
+        QCOMPARE(failed, std::size_t(0));
+        QVERIFY(valueDump(key).isEmpty());
+        QCOMPARE(orv::platform::RegSetValuesA(0x1234, std::span(&value, 1), nullptr), ERROR_INVALID_HANDLE);
+        RegCloseKey(key);
     }
 
     void userRootLivesApartFromMachineRoots()

@@ -210,6 +210,42 @@ private slots:
         QCOMPARE(RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
     }
 
+    // New values go after every value the key has, whichever connection
+    // wrote those; a rewritten value keeps its place.
+    void valuesKeepCreationOrderAcrossConnections()
+    {
+        TwoConnections store;
+        QVERIFY(store.first && store.second);
+        auto write = [](const std::shared_ptr<orv::platform::RegistryBackend>& connection, const char* name) {
+            orv::platform::setRegistry(connection);
+            return orv::test::setString(HKEY_LOCAL_MACHINE, "Ordered", name, "x");
+        };
+        QVERIFY(write(store.first, "a"));
+        QVERIFY(write(store.first, "b"));
+        QVERIFY(write(store.second, "c"));
+        QVERIFY(write(store.first, "0"));
+        QVERIFY(write(store.second, "A"));
+        {
+            orv::platform::setRegistry(store.first);
+            orv::platform::RegistryTransaction transaction;
+            HKEY key = 0;
+            QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Ordered", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+            QCOMPARE(RegDeleteValueA(key, "b"), ERROR_SUCCESS);
+            RegCloseKey(key);
+            QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "Ordered", "e", "x"));
+            QCOMPARE(transaction.commit(), ERROR_SUCCESS);
+        }
+        QVERIFY(write(store.second, "f"));
+        for (const auto& connection : {store.first, store.second}) {
+            orv::platform::setRegistry(connection);
+            QStringList names;
+            dump(HKEY_LOCAL_MACHINE, "HKLM", names);
+            QCOMPARE(names, (QStringList{"HKLM\\Ordered", "HKLM\\Ordered|a|1|7800", "HKLM\\Ordered|c|1|7800",
+                                         "HKLM\\Ordered|0|1|7800", "HKLM\\Ordered|e|1|7800",
+                                         "HKLM\\Ordered|f|1|7800"}));
+        }
+    }
+
     void readsWhileEnumeratingSeeEveryChange()
     {
         TwoConnections store;

@@ -1,10 +1,12 @@
 #pragma once
-// Reads that the Windows API makes one call per item, made in one call
-// through a key handle of the Reg* calls.
+// Reads and writes that the Windows API makes one call per item, made in one
+// call through a key handle of the Reg* calls.
 
 #include "RegistryApi.h"
 #include "RegistryStore.h"
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 namespace orv::platform {
@@ -14,5 +16,11 @@ namespace orv::platform {
 // enumerate subkeys. Returns ERROR_SUCCESS once every subkey is listed, else
 // the status that ended the enumeration (what came before it stays in out).
 LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<SubKeyValue>& out);
+
+// Writes the values into the open key hKey in order, as RegSetValueExA one
+// after another would. Needs the right to set values. On failure *failed
+// (when given) is the index of the first value not written; at most the
+// values before it are written.
+LONG RegSetValuesA(HKEY hKey, std::span<const ValueWrite> values, std::size_t* failed);
 
 }  // namespace orv::platform
