@@ -42,31 +42,25 @@ UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name)
     return entry;
 }
 
-QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly)
+QList<UninstallEntry> ReadCatalogue()
 {
-    QList<UninstallEntry> entries;
-    if (displayNamesOnly) {
-        // The names and display names in one registry call.
-        QStringList names, displayNames;
-        ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstallKeyPath, QStringLiteral("DisplayName"),
-                                             names, displayNames);
-        entries.resize(names.size());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            entries[i].RegistryName = names[i];
-            entries[i].DisplayName = displayNames[i];
-        }
-        return entries;
-    }
     QString keyPath;
     QStringList names;
     LoadUninstallKeys(keyPath, names);
+    QList<UninstallEntry> entries;
     entries.reserve(names.size());
     for (const QString& name : std::as_const(names))
         entries.append(ReadUninstallEntry(keyPath, name));
     return entries;
 }
 
-QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
+void ReadDisplayNames(QStringList& names, QStringList& displayNames)
+{
+    ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstallKeyPath, QStringLiteral("DisplayName"), names,
+                                         displayNames);
+}
+
+std::vector<qsizetype> ListedOrder(const QStringList& displayNames)
 {
     // The list view's order: each name's sort key computed once.
     struct Keyed {
@@ -74,16 +68,28 @@ QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
         qsizetype index;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<std::size_t>(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (!entries[i].DisplayName.isEmpty())
-            keyed.push_back(Keyed{orv::platform::listSortKey(entries[i].DisplayName), i});
+    keyed.reserve(static_cast<std::size_t>(displayNames.size()));
+    for (qsizetype i = 0; i < displayNames.size(); ++i) {
+        if (!displayNames[i].isEmpty())
+            keyed.push_back(Keyed{orv::platform::listSortKey(displayNames[i]), i});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.folded < b.folded; });
-    QList<UninstallEntry> listed;
-    listed.reserve(static_cast<qsizetype>(keyed.size()));
+    std::vector<qsizetype> order;
+    order.reserve(keyed.size());
     for (const Keyed& key : keyed)
-        listed.append(entries[key.index]);
+        order.push_back(key.index);
+    return order;
+}
+
+QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
+{
+    QStringList displayNames;
+    displayNames.reserve(entries.size());
+    for (const UninstallEntry& entry : entries)
+        displayNames.append(entry.DisplayName);
+    QList<UninstallEntry> listed;
+    for (const qsizetype index : ListedOrder(displayNames))
+        listed.append(entries[index]);
     return listed;
 }
 

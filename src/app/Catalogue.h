@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace orv::app {
 
 // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" under
@@ -50,14 +52,20 @@ void LoadUninstallKeys(QString& keyPath, QStringList& names);
 UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name);
 
 // Every subkey of the uninstall key read as above, in the registry's order,
-// including those without a display name. With displayNamesOnly only the
-// RegistryName and DisplayName fields are read (what --list prints), which
-// spares six of every seven registry reads.
-QList<UninstallEntry> ReadCatalogue(bool displayNamesOnly = false);
+// including those without a display name.
+QList<UninstallEntry> ReadCatalogue();
 
-// The entries the list shows (non-empty DisplayName), in the list's starting
-// order: by display name ascending ignoring letter case (listSortKey),
-// equal names in the registry's order.
+// The subkey names of the uninstall key in the registry's order and the
+// display name of each (empty where it has none): what --list prints, read
+// in one registry call.
+void ReadDisplayNames(QStringList& names, QStringList& displayNames);
+
+// The positions of the entries the list shows (non-empty display name) in
+// the list's starting order: by display name ascending ignoring letter case
+// (listSortKey), equal names in the registry's order.
+std::vector<qsizetype> ListedOrder(const QStringList& displayNames);
+
+// The entries the list shows, in that order.
 QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries);
 
 }  // namespace orv::app

@@ -23,13 +23,15 @@ bool mayHoldQtOptions(const QStringList& arguments)
 
 QByteArray listOutput()
 {
-    const QList<UninstallEntry> listed = ListedEntries(ReadCatalogue(true));
+    QStringList names, displayNames;
+    ReadDisplayNames(names, displayNames);
+    const std::vector<qsizetype> order = ListedOrder(displayNames);
     QString text;
-    text.reserve(listed.size() * 64);
-    for (const UninstallEntry& entry : listed) {
-        text += entry.RegistryName;
-        text += QStringLiteral("|||");
-        text += entry.DisplayName;
+    text.reserve(static_cast<qsizetype>(order.size()) * 64);
+    for (const qsizetype i : order) {
+        text += names[i];
+        text += QLatin1String("|||");
+        text += displayNames[i];
         text += u'\n';
     }
     return text.toUtf8();
