@@ -14,6 +14,8 @@ bool HiveStatements::prepare(const sqlite::Database& db)
         keyList += ", ?" + std::to_string(i);
     const std::string valuesBlockSql = "SELECT key, name, type, data, seq FROM vals WHERE key IN (" + keyList + ")";
     db_ = &db;
+    const std::string childrenBlockSql =
+        "SELECT parent, id, name FROM keys WHERE parent IN (" + keyList + ") ORDER BY parent, fold";
     const std::string oneValueBlockSql = "SELECT key, type, data FROM vals WHERE key IN (" + keyList + ") AND fold = ?" +
                                          std::to_string(kValuesBlock + 1);
     const std::pair<sqlite::Statement*, const char*> statements[] = {
@@ -23,6 +25,7 @@ bool HiveStatements::prepare(const sqlite::Database& db)
         {&alive, "SELECT 1 FROM keys WHERE id = ?1"},
         {&children, "SELECT id, name, fold FROM keys WHERE parent = ?1 ORDER BY fold"},
         {&anyChild, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1"},
+        {&childrenBlock, childrenBlockSql.c_str()},
         {&nextSeq, "SELECT COALESCE(MAX(seq), 0) + 1 FROM vals WHERE key = ?1"},
         {&deleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2"},
         {&subKeysWithValue,
@@ -39,6 +42,7 @@ bool HiveStatements::prepare(const sqlite::Database& db)
         {&valuesBlock, valuesBlockSql.c_str()},
         {&oneValueBlock, oneValueBlockSql.c_str()},
         {&begin, "BEGIN IMMEDIATE"},
+        {&beginRead, "BEGIN"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
     };

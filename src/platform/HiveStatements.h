@@ -16,14 +16,14 @@ inline constexpr int kValuesPerInsert = 8;
 struct HiveStatements {
     sqlite::Statement dataVersion;
     // Keys.
-    sqlite::Statement findChild, insertKey, alive, children, anyChild;
+    sqlite::Statement findChild, insertKey, alive, children, anyChild, childrenBlock;
     sqlite::Statement deleteKeyValues, deleteKey, deleteTreeValues, deleteTreeKeys;
     // Values.
     sqlite::Statement valuesBlock, oneValueBlock, deleteValue, nextSeq;
     // A key's subkeys in enumeration order, each with one value (or NULLs).
     sqlite::Statement subKeysWithValue;
-    // Transactions.
-    sqlite::Statement begin, commit, rollback;
+    // Transactions: a change (begin) or a consistent read (beginRead).
+    sqlite::Statement begin, beginRead, commit, rollback;
 
     // False when the file lacks a table or column that a statement names.
     bool prepare(const sqlite::Database& db);

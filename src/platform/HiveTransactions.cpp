@@ -81,4 +81,21 @@ LONG HiveTransactions::Scope::commit()
     return ERROR_SUCCESS;
 }
 
+HiveTransactions::ReadScope::ReadScope(HiveTransactions& transactions) : transactions_(transactions)
+{
+    if (transactions_.active_)
+        return;
+    if (const int rc = run(transactions_.sql_.beginRead); rc != SQLITE_DONE) {
+        status_ = registryStatus(rc);
+        return;
+    }
+    own_ = true;
+}
+
+HiveTransactions::ReadScope::~ReadScope()
+{
+    if (own_)
+        run(transactions_.sql_.commit);
+}
+
 }  // namespace orv::platform

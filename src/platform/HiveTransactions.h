@@ -47,6 +47,23 @@ public:
         bool own_ = false;
     };
 
+    // A consistent view of the file for many reads: a read transaction of
+    // its own when no transaction is open, ended when the scope is left.
+    class ReadScope {
+    public:
+        explicit ReadScope(HiveTransactions& transactions);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+        LONG status() const { return status_; }
+
+    private:
+        HiveTransactions& transactions_;
+        LONG status_ = ERROR_SUCCESS;
+        bool own_ = false;
+    };
+
 private:
     // Runs BEGIN, COMMIT or ROLLBACK; the SQLite result.
     static int run(sqlite::Statement& statement);

@@ -131,6 +131,15 @@ LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<SubKe
     return key.backend->subKeysWithValue(key.ref, text(lpValueName), out);
 }
 
+LONG RegWalkTreeA(HKEY hKey, const TreeVisitor& visit, std::string* failedPath)
+{
+    OpenKey key;
+    if (const LONG status = resolveWithAccess(hKey, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, key);
+        status != ERROR_SUCCESS)
+        return status;
+    return key.backend->walkTree(key.ref, visit, failedPath);
+}
+
 LONG RegSetValuesA(HKEY hKey, std::span<const ValueWrite> values, std::size_t* failed)
 {
     std::size_t first = 0;

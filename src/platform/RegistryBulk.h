@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace orv::platform {
@@ -22,5 +23,10 @@ LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<SubKe
 // (when given) is the index of the first value not written; at most the
 // values before it are written.
 LONG RegSetValuesA(HKEY hKey, std::span<const ValueWrite> values, std::size_t* failed);
+
+// Visits the open key hKey and every key below it, depth first in
+// enumeration order, each with its values (RegistryBackend::walkTree).
+// Needs the rights to enumerate subkeys and to query values.
+LONG RegWalkTreeA(HKEY hKey, const TreeVisitor& visit, std::string* failedPath);
 
 }  // namespace orv::platform

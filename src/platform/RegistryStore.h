@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,18 @@ struct ValueWrite {
     DWORD type = REG_NONE;
     std::string_view data;
 };
+
+// A value as RegistryBackend::walkTree hands it over.
+struct NamedValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+// Called by RegistryBackend::walkTree for each key: its path below the
+// walk's start (levels joined by backslashes; empty for the start) and its
+// values in enumeration order. Returning false ends the walk.
+using TreeVisitor = std::function<bool(std::string_view path, const std::vector<NamedValue>& values)>;
 
 struct KeyInfo {
     DWORD subKeys = 0;
@@ -84,6 +97,15 @@ public:
     // are. This default calls setValue for each; a backend may write them at
     // once.
     virtual LONG setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed);
+
+    // Visits key and every key below it, depth first in enumeration order:
+    // a key with its values, then each subkey with its whole subtree. A
+    // subkey that is gone when its turn comes is left out. Returns
+    // ERROR_SUCCESS once all are visited, ERROR_CANCELLED when visit ended
+    // the walk, else the status that ended it, with *failedPath (when
+    // given) the path of the key being read. This default asks subKeyAt,
+    // openPath and valueAt; a backend may read many keys at once.
+    virtual LONG walkTree(KeyRef key, const TreeVisitor& visit, std::string* failedPath);
 
     // Groups the following calls into one change of every file of the store.
     virtual LONG beginTransaction() = 0;

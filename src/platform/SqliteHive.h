@@ -1,7 +1,9 @@
 #pragma once
 // One registry file: a tree of keys with their values in an SQLite database
 // (HiveFile), read through caches that stay valid until this or another
-// process changes it (HiveCache), changed in transactions (HiveTransactions).
+// process changes it (HiveCache), changed in transactions (HiveTransactions),
+// with its SQL in HiveStatements. The keys are in SqliteHive.cpp, the values
+// in SqliteHiveValues.cpp; a whole subtree is read by HiveTreeWalk.
 
 #include "HiveCache.h"
 #include "HiveFile.h"
@@ -50,6 +52,8 @@ public:
     LONG setValues(std::int64_t key, std::span<const ValueWrite> values, std::size_t& failed);
     LONG deleteValue(std::int64_t key, std::string_view name);
     LONG subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<SubKeyValue>& out);
+    // The subtree read in one consistent view (HiveTreeWalk).
+    LONG walkTree(std::int64_t key, const TreeVisitor& visit, std::string* failedPath);
 
     LONG begin() { return transactions_.begin(); }
     LONG commit() { return transactions_.commit(); }

@@ -128,6 +128,11 @@ public:
         return withHive(key, [&](SqliteHive& hive) { return hive.setValues(key.id, values, failed); });
     }
 
+    LONG walkTree(KeyRef key, const TreeVisitor& visit, std::string* failedPath) override
+    {
+        return withHive(key, [&](SqliteHive& hive) { return hive.walkTree(key.id, visit, failedPath); });
+    }
+
     LONG beginTransaction() override
     {
         std::lock_guard lock(mutex_);

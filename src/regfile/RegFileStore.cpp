@@ -51,61 +51,60 @@ public:
     bool run(const std::string& subKey)
     {
         // One transaction for the whole walk: the export is a consistent
-        // picture of the subtree even while other processes write, and the
-        // store takes its lock once instead of at every call. It changes
-        // nothing and is rolled back. Where it cannot begin (a store that
-        // cannot be written), the walk goes on without it.
+        // picture of the subtree even while other processes write. It
+        // changes nothing and is rolled back. Where it cannot begin (a store
+        // that cannot be written), the walk goes on without it.
         platform::RegistryTransaction snapshot;
         KeyHandle top;
-        LONG rc = RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, top.out());
-        if (rc == ERROR_FILE_NOT_FOUND)
+        const LONG opened = RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, top.out());
+        if (opened == ERROR_FILE_NOT_FOUND)
             return fail(QStringLiteral("the key %1 does not exist").arg(keyName(root_, subKey)));
-        if (rc != ERROR_SUCCESS)
-            return fail(QStringLiteral("cannot open the key %1: %2").arg(keyName(root_, subKey), statusText(rc)));
-        path_ = subKey;
-        if (!path_.empty() && path_.back() == '\\')
-            path_.pop_back();
-        stack_.push_back(Frame{std::move(top), 0, path_.size()});
-        if (!writeKey(stack_.back().key.get()))
-            return false;
-        // Depth first with an explicit stack: a key, its values, then each
-        // subkey in enumeration order with its own subtree.
-        while (!stack_.empty()) {
-            Frame& frame = stack_.back();
-            path_.resize(frame.pathLength);
-            std::string name;
-            rc = enumKey(frame.key.get(), frame.nextIndex, name);
-            if (rc == ERROR_NO_MORE_ITEMS) {
-                stack_.pop_back();
-                continue;
+        if (opened != ERROR_SUCCESS)
+            return fail(QStringLiteral("cannot open the key %1: %2").arg(keyName(root_, subKey), statusText(opened)));
+        std::string base = subKey;
+        if (!base.empty() && base.back() == '\\')
+            base.pop_back();
+
+        // A key, its values, then each subkey in enumeration order with its
+        // own subtree.
+        std::string path, failedPath;
+        bool lineBreak = false;
+        const LONG walked = platform::RegWalkTreeA(
+            top.get(),
+            [&](std::string_view below, const std::vector<platform::NamedValue>& values) {
+                path = base;
+                if (!below.empty()) {
+                    if (!path.empty())
+                        path += '\\';
+                    path += below;
+                }
+                if (!writer_.beginKey(root_, path)) {
+                    lineBreak = true;
+                    return false;
+                }
+                for (const platform::NamedValue& value : values)
+                    writer_.value(value.name, value.type, value.data);
+                writer_.endKey();
+                return true;
+            },
+            &failedPath);
+        if (lineBreak) {
+            return fail(QStringLiteral("the key %1 has a line break in its name, which a registry file cannot hold")
+                            .arg(keyName(root_, path)));
+        }
+        if (walked != ERROR_SUCCESS) {
+            path = base;
+            if (!failedPath.empty()) {
+                if (!path.empty())
+                    path += '\\';
+                path += failedPath;
             }
-            if (rc != ERROR_SUCCESS)
-                return fail(QStringLiteral("cannot list the subkeys of %1: %2").arg(keyName(root_, path_), statusText(rc)));
-            ++frame.nextIndex;
-            KeyHandle child;
-            rc = RegOpenKeyExA(frame.key.get(), name.c_str(), 0, KEY_READ, child.out());
-            if (!path_.empty())
-                path_.push_back('\\');
-            path_.append(name);
-            if (rc == ERROR_FILE_NOT_FOUND)
-                continue;  // deleted meanwhile by another process
-            if (rc != ERROR_SUCCESS)
-                return fail(QStringLiteral("cannot open the key %1: %2").arg(keyName(root_, path_), statusText(rc)));
-            const HKEY childKey = child.get();
-            stack_.push_back(Frame{std::move(child), 0, path_.size()});
-            if (!writeKey(childKey))
-                return false;
+            return fail(QStringLiteral("cannot read the key %1: %2").arg(keyName(root_, path), statusText(walked)));
         }
         return true;
     }
 
 private:
-    struct Frame {
-        KeyHandle key;
-        DWORD nextIndex = 0;
-        std::size_t pathLength = 0;
-    };
-
     bool fail(const QString& message)
     {
         if (error_)
@@ -113,74 +112,9 @@ private:
         return false;
     }
 
-    LONG enumKey(HKEY key, DWORD index, std::string& name)
-    {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            if (keyBuffer_.size() < 256 * 4 + 1)
-                keyBuffer_.resize(256 * 4 + 1);
-            DWORD size = static_cast<DWORD>(keyBuffer_.size());
-            const LONG rc = RegEnumKeyExA(key, index, keyBuffer_.data(), &size, nullptr, nullptr, nullptr, nullptr);
-            if (rc == ERROR_MORE_DATA) {
-                keyBuffer_.resize(keyBuffer_.size() * 2);
-                continue;
-            }
-            if (rc == ERROR_SUCCESS)
-                name.assign(keyBuffer_.data(), size);
-            return rc;
-        }
-        return ERROR_MORE_DATA;
-    }
-
-    bool writeKey(HKEY key)
-    {
-        if (!writer_.beginKey(root_, path_)) {
-            return fail(QStringLiteral("the key %1 has a line break in its name, which a registry file cannot hold")
-                            .arg(keyName(root_, path_)));
-        }
-        DWORD values = 0, maxNameLen = 0, maxDataLen = 0;
-        LONG rc = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, &maxNameLen,
-                                   &maxDataLen, nullptr, nullptr);
-        if (rc != ERROR_SUCCESS)
-            return fail(QStringLiteral("cannot read the key %1: %2").arg(keyName(root_, path_), statusText(rc)));
-        if (nameBuffer_.size() < maxNameLen + 1)
-            nameBuffer_.resize(maxNameLen + 1);
-        if (dataBuffer_.size() < maxDataLen + 1)
-            dataBuffer_.resize(maxDataLen + 1);
-        int retries = 0;
-        for (DWORD index = 0;;) {
-            DWORD nameSize = static_cast<DWORD>(nameBuffer_.size());
-            DWORD dataSize = static_cast<DWORD>(dataBuffer_.size());
-            DWORD type = REG_NONE;
-            rc = RegEnumValueA(key, index, nameBuffer_.data(), &nameSize, nullptr, &type,
-                               reinterpret_cast<BYTE*>(dataBuffer_.data()), &dataSize);
-            if (rc == ERROR_NO_MORE_ITEMS)
-                break;
-            if (rc == ERROR_MORE_DATA && ++retries < 8) {
-                // Changed by another process since the lengths were asked for.
-                nameBuffer_.resize(nameBuffer_.size() * 2);
-                if (dataSize >= dataBuffer_.size())
-                    dataBuffer_.resize(dataSize + 1);
-                else
-                    dataBuffer_.resize(dataBuffer_.size() * 2);
-                continue;
-            }
-            if (rc != ERROR_SUCCESS)
-                return fail(QStringLiteral("cannot read the values of %1: %2").arg(keyName(root_, path_), statusText(rc)));
-            writer_.value(std::string_view(nameBuffer_.data(), nameSize), type,
-                          std::string_view(dataBuffer_.data(), dataSize));
-            ++index;
-            retries = 0;
-        }
-        writer_.endKey();
-        return true;
-    }
-
     RegFileWriter& writer_;
     HKEY root_;
     QString* error_;
-    std::string path_;
-    std::vector<Frame> stack_;
-    std::string keyBuffer_, nameBuffer_, dataBuffer_;
 };
 
 // Where an export goes. A regular file, new or existing, is written to a

@@ -28,7 +28,12 @@ bool isPlainString(std::string_view data)
     return true;
 }
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s)
+{
+    return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+}
+
+bool needsEscape(char c) { return c == '\\' || c == '"' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -125,12 +130,11 @@ void RegFileWriter::appendName(std::string_view name)
     std::size_t start = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        const char* escape = c == '\\' ? "\\\\" : c == '"' ? "\\\"" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : nullptr;
-        if (escape) {
-            appendText(name.substr(start, i - start));
-            appendAscii(escape);
-            start = i + 1;
-        }
+        if (!needsEscape(c))
+            continue;
+        appendText(name.substr(start, i - start));
+        appendAscii(c == '\\' ? "\\\\" : c == '"' ? "\\\"" : c == '\r' ? "\\r" : "\\n");
+        start = i + 1;
     }
     appendText(name.substr(start));
     appendAscii("\"");

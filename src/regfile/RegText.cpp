@@ -144,7 +144,18 @@ void utf16ToUtf8(std::string& out, std::size_t count, Unit unitAt, FourAscii fou
 
 char16_t* writeUtf16(char16_t* dst, std::string_view utf8)
 {
-    forEachUtf16Unit(utf8, [&](char16_t u) { *dst++ = u; });
+    // ASCII, the bulk of a registry's text, goes eight bytes at a time.
+    std::size_t i = 0;
+    while (i + 8 <= utf8.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + i, 8);
+        if (word & 0x8080808080808080u)
+            break;
+        for (int b = 0; b < 8; ++b)
+            *dst++ = static_cast<char16_t>(utf8[i + static_cast<std::size_t>(b)]);
+        i += 8;
+    }
+    forEachUtf16Unit(utf8.substr(i), [&](char16_t u) { *dst++ = u; });
     return dst;
 }
 

@@ -529,6 +529,70 @@ private slots:
         RegCloseKey(key);
     }
 
+    // A walk over a subtree visits each key once, depth first in enumeration
+    // order, with its values in order: across blocks of siblings, whether the
+    // SQLite store reads many keys at once or a backend without its own walk
+    // goes key by key. The visitor can end it.
+    void walkTreeVisitsEveryKeyInOrder()
+    {
+        HKEY tree = create(HKEY_LOCAL_MACHINE, "Tree");
+        QCOMPARE(setBytes(tree, "top", REG_SZ, std::string("t\0", 2)), ERROR_SUCCESS);
+        for (int i = 149; i >= 0; --i) {  // created backwards: ids run against the order
+            const std::string name = (i % 2 ? "k" : "K") + std::to_string(1000 + i).substr(1);
+            const HKEY key = create(tree, name.c_str());
+            QCOMPARE(setBytes(key, "second", REG_BINARY, std::string(std::size_t(i % 4), '\x7F')), ERROR_SUCCESS);
+            QCOMPARE(setBytes(key, "first", REG_DWORD, std::string("\x01\0\0\0", 4)), ERROR_SUCCESS);
+            if (i % 7 == 0) {
+                const HKEY deep = create(key, "Sub\\Deep");
+                QCOMPARE(setBytes(deep, "", REG_SZ, std::string("d\0", 2)), ERROR_SUCCESS);
+                RegCloseKey(deep);
+            }
+            RegCloseKey(key);
+        }
+        auto walk = [&](int stopAfter, LONG& status) {
+            QStringList lines;
+            status = orv::platform::RegWalkTreeA(
+                tree,
+                [&](std::string_view path, const std::vector<orv::platform::NamedValue>& values) {
+                    QString line = QString::fromUtf8(path.data(), qsizetype(path.size()));
+                    for (const auto& value : values)
+                        line += QStringLiteral("|%1 %2 ").arg(QString::fromStdString(value.name)).arg(value.type) +
+                                QString::fromLatin1(QByteArray::fromStdString(value.data).toHex());
+                    lines << line;
+                    return lines.size() != stopAfter;
+                },
+                nullptr);
+            return lines;
+        };
+        LONG status = 0;
+        const QStringList lines = walk(-1, status);
+        QCOMPARE(status, ERROR_SUCCESS);
+        QCOMPARE(lines.size(), 1 + 150 + 22 * 2);
+        QCOMPARE(lines[0], QStringLiteral("|top 1 7400"));
+        QCOMPARE(lines[1], QStringLiteral("K000|second 3 |first 4 01000000"));
+        QCOMPARE(lines[2], QStringLiteral("K000\\Sub"));
+        QCOMPARE(lines[3], QStringLiteral("K000\\Sub\\Deep| 1 6400"));
+        QCOMPARE(lines[4], QStringLiteral("k001|second 3 7f|first 4 01000000"));
+        QCOMPARE(lines.back(), QStringLiteral("k149|second 3 7f|first 4 01000000"));
+        QCOMPARE(walk(70, status).size(), 70);
+        QCOMPARE(status, ERROR_CANCELLED);
+
+        orv::platform::setRegistry(std::make_shared<orv::test::ForwardingBackend>(orv::platform::registry()));
+        RegCloseKey(tree);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Tree", 0, KEY_READ, &tree), ERROR_SUCCESS);
+        QCOMPARE(walk(-1, status), lines);
+        QCOMPARE(status, ERROR_SUCCESS);
+        QCOMPARE(walk(70, status), lines.mid(0, 70));
+        QCOMPARE(status, ERROR_CANCELLED);
+        RegCloseKey(tree);
+
+        HKEY valuesOnly = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Tree", 0, KEY_QUERY_VALUE, &valuesOnly), ERROR_SUCCESS);
+        QCOMPARE(orv::platform::RegWalkTreeA(valuesOnly, [](auto, const auto&) { return true; }, nullptr),
+                 ERROR_ACCESS_DENIED);
+        RegCloseKey(valuesOnly);
+    }
+
     void userRootLivesApartFromMachineRoots()
     {
         QVERIFY(create(HKEY_CURRENT_USER, "Only\\User"));

@@ -182,6 +182,33 @@ private slots:
         QCOMPARE(data, "deep\0"s);
     }
 
+    // The store reads a subtree many keys at a time; a backend that walks
+    // key by key must give the same file.
+    void exportIsTheSameThroughAKeyByKeyWalk()
+    {
+        fillEveryKind(HKEY_LOCAL_MACHINE, "SOFTWARE\\Walk");
+        for (int i = 0; i < 70; ++i)
+            QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Walk\\Many\\" + std::to_string(i), "v", REG_DWORD,
+                                      std::string(4, char(i))));
+        const std::string direct = exportOrEmpty(HKEY_LOCAL_MACHINE, "SOFTWARE\\Walk");
+        QVERIFY(direct.size() > 1000);
+        platform::setRegistry(std::make_shared<test::ForwardingBackend>(platform::registry()));
+        QVERIFY(exportOrEmpty(HKEY_LOCAL_MACHINE, "SOFTWARE\\Walk") == direct);
+    }
+
+    void keyNameWithALineBreakStopsTheExport()
+    {
+        QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Odd\\Two\nLines", "v", REG_SZ, "x\0"s));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.reg"));
+        QVERIFY(orv::test::writeFile(file, "earlier"));
+        QString error;
+        QVERIFY(!exportKeyToFile(QStringLiteral("HKLM\\SOFTWARE\\Odd"), file, &error));
+        QVERIFY2(error.contains(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Odd\\Two\\x0aLines has a line break")),
+                 qPrintable(error));
+        QCOMPARE(readFile(file), QByteArray("earlier"));
+    }
+
     void roundTripOfAWholeRoot()
     {
         fillEveryKind(HKEY_CURRENT_USER, "Software\\A");
