@@ -4,3 +4,8 @@ add_executable(bench_app ${CMAKE_CURRENT_LIST_DIR}/bench_app.cpp)
 target_link_libraries(bench_app PRIVATE orv_app)
 target_compile_definitions(bench_app PRIVATE PROGRAM_PATH="$<TARGET_FILE:orvintale-uninstaller>")
 add_dependencies(bench_app orvintale-uninstaller)
+if(ORV_BUILD_TESTS)
+  # A small run as a test, so that the benchmark and its checks keep working.
+  add_test(NAME bench_app_smoke COMMAND bench_app 200 1)
+  set_tests_properties(bench_app_smoke PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

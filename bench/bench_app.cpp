@@ -5,10 +5,12 @@
 //  - the main window's load: reading, filling the list widget, publishing and
 //    first paint (goal < 0.5 s for 20,000 entries);
 //  - New_Refresh on the open window;
-//  - `orvintale-uninstaller --list` as a whole process (goal < 0.3 s).
-// Prints the median and best of each.
+//  - `orvintale-uninstaller --list` as a whole process (goal < 0.12 s).
+// Prints the median and best of each; fails when the window's rows, the
+// catalogue and the process's --list output disagree.
 
 #include "Catalogue.h"
+#include "CommandLineMode.h"
 #include "FrmMain.h"
 #include "ListView.h"
 #include "RegistryStore.h"
@@ -166,15 +168,20 @@ int main(int argc, char** argv)
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVINTALE_REGISTRY"), store.path());
-    qint64 lines = 0;
+    QByteArray printed;
     report("orvintale-uninstaller --list (whole process)", measure(runs, [&] {
                QProcess p;
                p.setProcessEnvironment(env);
                p.start(QStringLiteral(PROGRAM_PATH), {QStringLiteral("--list")});
                p.waitForFinished(60000);
-               lines = p.readAllStandardOutput().count('\n');
+               printed = p.readAllStandardOutput();
            }),
-           0.3);
+           0.12);
+    const qint64 lines = printed.count('\n');
     std::printf("rows listed: %d of %d entries; --list printed %lld lines\n", listed, entries, lines);
+    if (printed != orv::app::listOutput()) {
+        std::fprintf(stderr, "the --list process printed other lines than listOutput() in this process\n");
+        return 1;
+    }
     return lines == listed ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Benchmark of the registry file export and import: the whole
 // uninstall key holding 20,000 entries of seven values is exported to a
 // file, and that file is imported into an empty store.
-// Goals: export under 0.5 s, import under 1.5 s.
+// Goals, as whole processes (orvintale-reg): export under 0.25 s, import
+// under 0.5 s.
 //
 //   bench_regfile [--entries N] [--runs R]
 //
@@ -222,11 +223,11 @@ int main(int argc, char** argv)
     }
 
     std::printf("export file: %lld bytes\n", static_cast<long long>(exported.size()));
-    report("export (library, store opened anew)", exports, 0.5);
-    report("import into an empty store (library)", imports, 1.5);
+    report("export (library, store opened anew)", exports, 0);
+    report("import into an empty store (library)", imports, 0);
     report("  of which parsing the file", parses, 0);
-    report("export (orvintale-reg /E, whole process)", toolExports, 0.5);
-    report("import (orvintale-reg /S, whole process)", toolImports, 1.5);
+    report("export (orvintale-reg /E, whole process)", toolExports, 0.25);
+    report("import (orvintale-reg /S, whole process)", toolImports, 0.5);
     std::printf("export, import into an empty store, export again: byte-identical\n");
     return 0;
 }

@@ -1,7 +1,9 @@
 // Fills a store with N uninstall entries of the seven listed values, then
 // times (a) the list fill's registry work: EnumRegSubKeys and seven
-// ReadRegValue calls per entry on a freshly opened store, and (b) creating
-// the entries, one change per value and all in one change.
+// ReadRegValue calls per entry on a freshly opened store, (a') what --list
+// reads: the names and display names in one call (EnumRegSubKeysWithValue),
+// and (b) creating the entries, one change per value and all in one change.
+// Checks that both reads give the same names and display names.
 //   bench_registry [entries=20000]
 #include "ModRegistry.h"
 #include "RegistryStore.h"
@@ -59,13 +61,17 @@ int main(int argc, char** argv)
 
     orv::platform::useRegistryFolder(perValue.path());  // a fresh connection: nothing cached
     timer.restart();
-    QStringList names;
+    QStringList names, displayNames;
     ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, kUninstall, names);
     qint64 characters = 0;
     for (const QString& name : names) {
         const QString key = kUninstall + name;
-        for (const char* value : kValues)
-            characters += ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, key, value).size();
+        for (const char* value : kValues) {
+            const QString text = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, key, value);
+            characters += text.size();
+            if (value == kValues[0])
+                displayNames.append(text);
+        }
     }
     const double list = seconds(timer);
     if (names.size() != count || characters == 0) {
@@ -73,8 +79,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    orv::platform::useRegistryFolder(perValue.path());
+    timer.restart();
+    QStringList bulkNames, bulkDisplayNames;
+    ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstall, kValues[0], bulkNames, bulkDisplayNames);
+    const double bulk = seconds(timer);
+    if (bulkNames != names || bulkDisplayNames != displayNames) {
+        std::fprintf(stderr, "the names and display names read in one call differ from those read key by key\n");
+        return 1;
+    }
+
     std::printf("entries: %d\n", count);
     std::printf("(a) enumerate + read 7 values each: %.3f s\n", list);
+    std::printf("(a') names + display names at once: %.3f s\n", bulk);
     std::printf("(b) create, one change per value:   %.3f s\n", createEach);
     std::printf("(b) create, all in one change:      %.3f s\n", createOnce);
     return 0;
