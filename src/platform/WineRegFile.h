@@ -1,0 +1,94 @@
+#pragma once
+// Wine's registry file format (system.reg, user.reg, userdef.reg), one piece
+// at a time: the escapes of names and strings, the value lines, and the
+// conversion between the UTF-16 that Wine keeps and the UTF-8 that the
+// registry calls speak.
+//
+// A file is a header ("WINE REGISTRY Version 2", ";; All keys relative to
+// REGISTRY\\Machine", "#arch=win64") followed by one block per key:
+//
+//   [Software\\Vendor\\App] 1797240016          key path, last change (Unix seconds)
+//   #time=1dd8bac54e55428                        last change as a FILETIME, hex
+//   #class="text"                                optional class name
+//   #link                                        a symbolic link key
+//   @="default value"                            REG_SZ with the empty name
+//   "Name"="text"                                REG_SZ
+//   "Path"=str(2):"%ProgramFiles%"               REG_EXPAND_SZ (str(7): REG_MULTI_SZ)
+//   "Count"=dword:0000002a                       REG_DWORD
+//   "Blob"=hex:00,01,ff                          REG_BINARY (hex(N): type N, hex)
+//
+// Strings and names are UTF-16: printable ASCII stands as itself, "\\" and
+// "\"" (and "\[" "\]" in key paths) are escaped, control characters use
+// \a \b \e \f \n \r \t \v or octal, and other code units \x followed by
+// their hex digits (four when a hex digit follows). A string value stands
+// for its text followed by one NUL; "\0" is an embedded NUL.
+
+#include "RegistryApi.h"
+
+#include <string>
+#include <string_view>
+
+namespace orv::platform::winereg {
+
+inline constexpr std::string_view kSignature = "WINE REGISTRY Version 2";
+inline constexpr std::string_view kRelativeTo = ";; All keys relative to ";
+
+// Decodes an escaped text from text[pos] up to (not including) the first
+// unescaped terminator, appending UTF-16 code units to out. pos ends on the
+// terminator. In a key path (keyPath true) the escaped backslash "\\" ends a
+// level instead: it appends the code unit 0xFFFF, which no name holds.
+// Returns false when the terminator is missing.
+bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out,
+                   bool keyPath = false);
+
+// Appends units escaped as Wine writes them; specials are the characters
+// escaped with a backslash besides the backslash itself ("\"" for strings
+// and value names, "[]" for key names).
+void appendEscaped(std::u16string_view units, std::string_view specials, std::string& out);
+
+// UTF-16 code units to the registry calls' UTF-8. Unpaired surrogates
+// U+DC80..U+DCFF stand for the single bytes 0x80..0xFF (how bytes that are
+// not UTF-8 are carried), other unpaired surrogates are encoded as their
+// three-byte sequences, and an odd trailing byte is kept as it is.
+std::string unitsToUtf8(std::u16string_view units);
+std::string rawUtf16ToUtf8(std::string_view bytes);
+// The reverse: UTF-8 to code units; a byte that starts no valid sequence
+// becomes U+DC00 plus the byte.
+std::u16string utf8ToUnits(std::string_view text);
+std::string utf8ToRawUtf16(std::string_view text);
+
+// Whether values of this type hold UTF-16 text in the file and UTF-8 in the
+// registry calls (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ).
+bool isTextType(DWORD type);
+
+// One value as the file holds it: the name as UTF-8, the type, and the data
+// bytes exactly as Wine keeps them (UTF-16LE for the text types).
+struct FileValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string raw;
+};
+
+// Parses the value whose line starts at text[pos] (a '"' or '@'),
+// including continuation lines; pos ends after the value's last line.
+// Returns false, with pos after the offending line, when it is malformed.
+bool parseValue(std::string_view text, std::size_t& pos, FileValue& out);
+
+// Appends the value's line(s) as Wine writes them, ending with a newline.
+void appendValue(const FileValue& value, std::string& out);
+
+// Appends a key block's key line: "[path] seconds".
+void appendKeyLine(std::u16string_view path, std::uint64_t fileTime, std::string& out);
+
+// The key by which Wine orders the subkeys and values it writes: the name
+// in lower case. (Enumeration keeps the registry's upper-cased order; the
+// two differ for the characters between 'Z' and 'a', such as '_'.)
+std::string orderKey(std::string_view name);
+// Whether orderKey keeps the upper-cased order for this name.
+bool ordersAlike(std::string_view name);
+
+// FILETIME (100 ns units since 1601) of now, and its Unix seconds.
+std::uint64_t fileTimeNow();
+std::uint64_t unixSeconds(std::uint64_t fileTime);
+
+}  // namespace orv::platform::winereg
