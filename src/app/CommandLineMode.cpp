@@ -13,6 +13,25 @@ RunMode runModeFor(const QStringList& arguments)
     return RunMode::Usage;
 }
 
+bool takeWinePrefix(QStringList& arguments, QString& prefix)
+{
+    static const QString option = QStringLiteral("--wine-prefix");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(option + u'=')) {
+            prefix = arguments.takeAt(i).mid(option.size() + 1);
+            return !prefix.isEmpty();
+        }
+        if (arguments[i] == option) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return false;
+            prefix = arguments[i + 1];
+            arguments.remove(i, 2);
+            return true;
+        }
+    }
+    return true;
+}
+
 bool mayHoldQtOptions(const QStringList& arguments)
 {
     for (const QString& argument : arguments)
@@ -43,6 +62,18 @@ QString storeErrorText(const QString& error)
                           "Set ORVINTALE_REGISTRY to a folder where the store can be created, or repair the "
                           "store's files.")
         .arg(error);
+}
+
+}  // namespace orv::app
+
+namespace orv::app {
+
+QString prefixErrorText(const QString& prefix, const QString& error)
+{
+    return QStringLiteral("The registry of the Wine prefix \"%1\" cannot be read, so Orvintale Uninstaller cannot "
+                          "start.\n\n%2\n\nA Wine prefix is a folder that holds system.reg and user.reg (such as "
+                          "~/.wine).")
+        .arg(prefix, error);
 }
 
 }  // namespace orv::app

@@ -6,7 +6,7 @@
 
 namespace orv::app {
 
-inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--list]\n";
+inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix DIR] [--list]\n";
 
 enum class RunMode { Windows, List, Usage };
 
@@ -14,6 +14,10 @@ enum class RunMode { Windows, List, Usage };
 // The arguments are the program's own: Qt's options (-platform, -style,
 // -display, ...) are taken out first by the application object.
 RunMode runModeFor(const QStringList& arguments);
+
+// Takes "--wine-prefix DIR" (or "--wine-prefix=DIR") out of arguments and
+// puts DIR into prefix. False when the option stands without a folder.
+bool takeWinePrefix(QStringList& arguments, QString& prefix);
 
 // Whether arguments hold something Qt may take as one of its own options (a
 // single dash followed by a name, such as "-style" or "-platform"); only then
@@ -25,7 +29,8 @@ bool mayHoldQtOptions(const QStringList& arguments);
 QByteArray listOutput();
 
 // The message for a registry store that cannot be opened (error from
-// registryError()).
+// registryError()), and for a Wine prefix whose registry cannot be read.
 QString storeErrorText(const QString& error);
+QString prefixErrorText(const QString& prefix, const QString& error);
 
 }  // namespace orv::app

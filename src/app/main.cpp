@@ -32,11 +32,18 @@ void setIdentity()
     QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
 }
 
-// Opens the registry store; on failure returns the reason.
-QString openStore()
+// Opens the registry store, or the registry of the Wine prefix when one is
+// given; on failure returns the message.
+QString openStore(const QString& winePrefix)
 {
+    if (!winePrefix.isEmpty()) {
+        QString error;
+        return orv::platform::useWinePrefix(winePrefix, &error) ? QString()
+                                                               : orv::app::prefixErrorText(winePrefix, error);
+    }
     orv::platform::registry();
-    return orv::platform::registryError();
+    const QString error = orv::platform::registryError();
+    return error.isEmpty() ? error : orv::app::storeErrorText(error);
 }
 
 int usage()
@@ -46,11 +53,11 @@ int usage()
 }
 
 // Prints the main list's rows; the application object exists.
-int printList()
+int printList(const QString& winePrefix)
 {
-    const QString error = openStore();
+    const QString error = openStore(winePrefix);
     if (!error.isEmpty()) {
-        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::storeErrorText(error)));
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
         return 1;
     }
     const QByteArray out = orv::app::listOutput();
@@ -63,13 +70,16 @@ int printList()
 int main(int argc, char** argv)
 {
     using orv::app::RunMode;
-    const QStringList arguments = argumentsOf(argc, argv);
+    QStringList arguments = argumentsOf(argc, argv);
+    QString winePrefix;
+    if (!orv::app::takeWinePrefix(arguments, winePrefix))
+        return usage();
     const RunMode mode = orv::app::runModeFor(arguments);
     if (mode == RunMode::List) {
         // No window: no display needed.
         QCoreApplication app(argc, argv);
         setIdentity();
-        return printList();
+        return printList(winePrefix);
     }
     // Qt's own options go to Qt first; the program's rule applies to the rest.
     // Without any, a wrong argument gets the usage at once, display or not.
@@ -78,17 +88,19 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     setIdentity();
-    switch (orv::app::runModeFor(QCoreApplication::arguments().mid(1))) {
+    QStringList remaining = QCoreApplication::arguments().mid(1);
+    orv::app::takeWinePrefix(remaining, winePrefix);
+    switch (orv::app::runModeFor(remaining)) {
     case RunMode::Usage: return usage();
-    case RunMode::List: return printList();
+    case RunMode::List: return printList(winePrefix);
     case RunMode::Windows: break;
     }
     QGuiApplication::setApplicationDisplayName(orv::platform::kApplicationTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::platform::installUiPlatform();
-    const QString error = openStore();
+    const QString error = openStore(winePrefix);
     if (!error.isEmpty()) {
-        orv::platform::MsgBox(orv::app::storeErrorText(error), orv::platform::MsgButtons::Ok,
+        orv::platform::MsgBox(error, orv::platform::MsgButtons::Ok,
                               orv::platform::MsgIcon::Critical);
         return 1;
     }

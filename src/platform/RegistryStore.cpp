@@ -1,5 +1,7 @@
 #include "RegistryStore.h"
 
+#include "WineRegistry.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -150,6 +152,19 @@ bool useRegistryFolder(const QString& folder, QString* error)
 {
     QString problem;
     auto backend = openSqliteRegistry(folder, &problem);
+    if (!backend) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    setRegistry(std::move(backend));
+    return true;
+}
+
+bool useWinePrefix(const QString& prefix, QString* error)
+{
+    QString problem;
+    auto backend = openWineRegistry(prefix, &problem);
     if (!backend) {
         if (error)
             *error = problem;

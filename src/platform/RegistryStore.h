@@ -133,6 +133,9 @@ std::shared_ptr<RegistryBackend> registry();
 QString registryError();
 // Opens the store in folder and makes it current; false with *error on failure.
 bool useRegistryFolder(const QString& folder, QString* error = nullptr);
+// Opens the registry of the Wine prefix in folder (WineRegistry.h) and makes
+// it current; false with *error on failure.
+bool useWinePrefix(const QString& prefix, QString* error = nullptr);
 
 // Scoped transaction over the current registry: every Reg* call until
 // commit() is one change; leaving the scope without commit() undoes them.

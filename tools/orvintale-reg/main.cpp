@@ -4,7 +4,8 @@
 //   orvintale-reg [/S] <file>...     import registry files
 //
 // Works on the registry store in $ORVINTALE_REGISTRY (by default
-// $XDG_DATA_HOME/orvintale-uninstaller/registry).
+// $XDG_DATA_HOME/orvintale-uninstaller/registry), or with --wine-prefix
+// <folder> first on the registry of that Wine prefix.
 
 #include "RegFileStore.h"
 #include "RegistryStore.h"
@@ -30,6 +31,7 @@ void printUsage(std::FILE* out)
     std::fputs("Usage:\n"
                "  orvintale-reg /E <file> <key>   export <key> and its whole subtree into <file>\n"
                "  orvintale-reg [/S] <file>...    import registry files, each as one change\n"
+               "  orvintale-reg --wine-prefix <folder> ...   the same on a Wine prefix's registry\n"
                "\n"
                "<key> is a root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS,\n"
                "HKEY_CURRENT_CONFIG, HKEY_PERFORMANCE_DATA, HKEY_DYN_DATA, or HKLM, HKCU, HKCR, HKU, HKCC),\n"
@@ -48,8 +50,16 @@ bool isSwitch(const QString& arg, QChar letter)
     return arg.size() == 2 && (arg[0] == u'/' || arg[0] == u'-') && arg[1].toUpper() == letter;
 }
 
-bool openStore()
+bool openStore(const QString& winePrefix)
 {
+    if (!winePrefix.isEmpty()) {
+        QString error;
+        if (!orv::platform::useWinePrefix(winePrefix, &error)) {
+            printError(QStringLiteral("cannot open the registry of the Wine prefix %1: %2").arg(winePrefix, error));
+            return false;
+        }
+        return true;
+    }
     const QString folder = orv::platform::defaultRegistryFolder();
     QString error;
     if (!orv::platform::useRegistryFolder(folder, &error)) {
@@ -66,6 +76,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    // --wine-prefix DIR (first): the registry of that Wine prefix.
+    QString winePrefix;
+    if (!args.isEmpty() && (args[0] == u"--wine-prefix" || args[0].startsWith(u"--wine-prefix="))) {
+        winePrefix = args[0] == u"--wine-prefix" ? (args.size() > 1 ? args[1] : QString()) : args[0].mid(14);
+        args.remove(0, args[0] == u"--wine-prefix" ? std::min<qsizetype>(2, args.size()) : 1);
+        if (winePrefix.isEmpty()) {
+            printError(QStringLiteral("--wine-prefix needs a folder: orvintale-reg --wine-prefix <folder> ..."));
+            return kExitUsage;
+        }
+    }
 
     if (args.isEmpty()) {
         printUsage(stderr);
@@ -86,7 +106,7 @@ int main(int argc, char** argv)
             printError(QStringLiteral("/E needs a file name, got an empty one"));
             return kExitUsage;
         }
-        if (!openStore())
+        if (!openStore(winePrefix))
             return kExitFailed;
         QString error;
         if (!orv::regfile::exportKeyToFile(key, file, &error)) {
@@ -114,7 +134,7 @@ int main(int argc, char** argv)
         printError(QStringLiteral("no file to import: orvintale-reg [/S] <file>..."));
         return kExitUsage;
     }
-    if (!openStore())
+    if (!openStore(winePrefix))
         return kExitFailed;
     for (qsizetype i = 0; i < args.size(); ++i) {
         QString error;
