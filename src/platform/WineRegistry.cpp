@@ -369,9 +369,14 @@ public:
             std::optional<KeyRef> holder = valueHolder(key, true);
             if (!holder)
                 return ERROR_ACCESS_DENIED;
-            if (!hive(*holder).writable())
+            if (!writable(holder->hive))
                 return ERROR_ACCESS_DENIED;
             const std::string fold = foldName(name);
+            // Writing a value as it already is changes nothing, and
+            // rewrites no file (Wine leaves such a key untouched too).
+            WineHive::Value current;
+            if (findValue(*holder, fold, &current) && current.type == value.type && current.raw == value.raw)
+                return ERROR_SUCCESS;
             std::vector<WineHive::Value>& values = hive(*holder).editValues(holder->id);
             auto same = std::find_if(values.begin(), values.end(),
                                      [&](const WineHive::Value& v) { return sameFoldedName(v.name, fold); });
@@ -399,7 +404,7 @@ public:
             const std::optional<KeyRef> holder = valueHolder(key);
             if (!holder || !findValue(*holder, fold))
                 return ERROR_FILE_NOT_FOUND;
-            if (!hive(*holder).writable())
+            if (!writable(holder->hive))
                 return ERROR_ACCESS_DENIED;
             std::vector<WineHive::Value>& values = hive(*holder).editValues(holder->id);
             const auto same = std::find_if(values.begin(), values.end(),
@@ -454,6 +459,8 @@ private:
     };
 
     WineHive& hive(KeyRef key) { return *hives_[key.hive]; }
+    // Whether the file may be replaced, as found when the change began.
+    bool writable(int index) const { return index >= 0 && index < kHiveCount && writable_[index]; }
     WineHive* hiveOrNull(int index) { return index >= 0 && index < kHiveCount ? hives_[index].get() : nullptr; }
 
     // ---- reading
@@ -780,14 +787,14 @@ private:
             if (current.hive == kVirtual) {
                 if (current.id != kUninstallKey)
                     return ERROR_ACCESS_DENIED;  // no new hives below HKEY_USERS
-                if (!hives_[kMachine]->writable())
+                if (!writable(kMachine))
                     return ERROR_ACCESS_DENIED;
                 // A new entry goes to the prefix's own (64-bit) view.
                 current = {kMachine, plainKey(kMachine, kUninstallPath) ? plainKey(kMachine, kUninstallPath)
                                                                         : ensurePlain(kMachine, kUninstallPath)};
             }
             WineHive& h = hive(current);
-            if (!h.writable())
+            if (!writable(current.hive))
                 return ERROR_ACCESS_DENIED;
             current = {current.hive, h.addChild(current.id, level)};
             created = true;
@@ -809,7 +816,7 @@ private:
             if (!wholeTree && anyChild)
                 return ERROR_ACCESS_DENIED;
             for (KeyRef source : sources) {
-                if (!hive(source).writable())
+                if (!writable(source.hive))
                     return ERROR_ACCESS_DENIED;
             }
             for (KeyRef source : sources) {
@@ -828,7 +835,7 @@ private:
         WineHive& h = hive(target);
         if (!wholeTree && !h.children(target.id).empty())
             return ERROR_ACCESS_DENIED;
-        if (!h.writable())
+        if (!writable(target.hive))
             return ERROR_ACCESS_DENIED;
         if (clearOnly)
             clearReal(target);
@@ -875,6 +882,8 @@ private:
         while (folderLock_ >= 0 && ::flock(folderLock_, LOCK_EX) != 0 && errno == EINTR) {
         }
         refresh(true);
+        for (int index = 0; index < kHiveCount; ++index)
+            writable_[index] = hives_[index] && hives_[index]->writable();
         writing_ = true;
         changes_.clear();
         return ERROR_SUCCESS;
@@ -1101,6 +1110,7 @@ private:
 
     std::chrono::steady_clock::time_point lastCheck_{};
     std::uint64_t lastWrites_ = 0;
+    bool writable_[kHiveCount] = {};
     int folderLock_ = -1;
     bool writing_ = false;
     bool transaction_ = false;

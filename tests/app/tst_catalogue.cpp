@@ -94,6 +94,8 @@ private slots:
     void windowLooks();
 
     void runModes();
+    void winePrefixArgument_data();
+    void winePrefixArgument();
     void listCommandPrintsTheListsRows();
     void listCommandUsageAndBadStore();
     void qtOptionsGoToQt_data();
@@ -318,6 +320,32 @@ void TestCatalogue::runModes()
     QCOMPARE(runModeFor({"--help"}), RunMode::Usage);
     QCOMPARE(runModeFor({"-l"}), RunMode::Usage);
     QCOMPARE(runModeFor({""}), RunMode::Usage);
+}
+
+void TestCatalogue::winePrefixArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::newRow("none") << QStringList{"--list"} << true << QString() << QStringList{"--list"};
+    QTest::newRow("folder after") << QStringList{"--wine-prefix", "/p", "--list"} << true << "/p" << QStringList{"--list"};
+    QTest::newRow("after --list") << QStringList{"--list", "--wine-prefix", "/p"} << true << "/p" << QStringList{"--list"};
+    QTest::newRow("with =") << QStringList{"--wine-prefix=/my prefix"} << true << "/my prefix" << QStringList{};
+    QTest::newRow("no folder") << QStringList{"--wine-prefix"} << false << QString() << QStringList{"--wine-prefix"};
+    QTest::newRow("empty folder") << QStringList{"--wine-prefix="} << false << QString() << QStringList{};
+}
+
+void TestCatalogue::winePrefixArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, remaining);
+    QString taken;
+    QCOMPARE(takeWinePrefix(arguments, taken), valid);
+    QCOMPARE(taken, prefix);
+    QCOMPARE(arguments, remaining);
 }
 
 void TestCatalogue::listCommandPrintsTheListsRows()
