@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -39,6 +40,9 @@ constexpr std::int64_t kUninstallKey = 2;  // the merged uninstall key
 constexpr std::int64_t kEmptyRoot = 3;     // a root that Wine keeps no file for
 
 constexpr int kLinkDepth = 16;
+
+// The path of the uninstall key, upper-cased.
+const char* const kUninstallLevels[] = {"SOFTWARE", "MICROSOFT", "WINDOWS", "CURRENTVERSION", "UNINSTALL"};
 
 constexpr const char* kUninstallPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr const char* kUninstall32Path = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -577,17 +581,28 @@ private:
         return hive(key).findValue(key.id, fold, out ? *out : ignored);
     }
 
-    // Whether key is the machine's SOFTWARE\Microsoft\Windows\CurrentVersion,
-    // whose "Uninstall" subkey is the merged view.
-    bool isUninstallParent(KeyRef key)
+    // How far key lies along the path of the 64-bit uninstall key: 0 for
+    // the machine root, 4 for SOFTWARE\Microsoft\Windows\CurrentVersion;
+    // -1 when it is not on that path.
+    int uninstallDepth(KeyRef key)
     {
         if (key.hive != kMachine)
-            return false;
+            return -1;
+        if (key.id == WineHive::kRoot)
+            return 0;
         if (uninstallParentGeneration_ != generation_) {
             uninstallParentGeneration_ = generation_;
-            uninstallParent_ = plainKey(kMachine, "Software\\Microsoft\\Windows\\CurrentVersion");
+            WineHive::Id id = WineHive::kRoot;
+            for (std::size_t depth = 0; depth < 4; ++depth) {
+                id = id ? hives_[kMachine]->findChild(id, kUninstallLevels[depth]) : 0;
+                uninstallParents_[depth] = id;
+            }
         }
-        return uninstallParent_ && key.id == uninstallParent_;
+        for (std::size_t depth = 0; depth < 4; ++depth) {
+            if (uninstallParents_[depth] && uninstallParents_[depth] == key.id)
+                return int(depth) + 1;
+        }
+        return -1;
     }
 
     // Follows a link key to its target; the key itself when it is none.
@@ -659,7 +674,7 @@ private:
             }
             return ERROR_FILE_NOT_FOUND;
         }
-        if (fold == "UNINSTALL" && isUninstallParent(key)) {
+        if (fold == kUninstallLevels[4] && uninstallDepth(key) == 4) {
             out = {kVirtual, kUninstallKey};
             return ERROR_SUCCESS;
         }
@@ -676,10 +691,25 @@ private:
     LONG walk(KeyRef base, const std::vector<std::string_view>& levels, KeyRef& out, bool followLast)
     {
         KeyRef current = base;
+        std::vector<std::string> folds;
+        folds.reserve(levels.size());
+        for (std::string_view level : levels)
+            folds.push_back(foldName(level));
         for (std::size_t i = 0; i < levels.size(); ++i) {
+            // The path of the uninstall key leads to its merged view, even
+            // where the 64-bit keys on the way are missing.
+            if (const int depth = uninstallDepth(current); depth >= 0 && levels.size() - i >= std::size_t(5 - depth)) {
+                bool along = true;
+                for (int k = 0; along && k < 5 - depth; ++k)
+                    along = folds[i + std::size_t(k)] == kUninstallLevels[depth + k];
+                if (along) {
+                    current = {kVirtual, kUninstallKey};
+                    i += std::size_t(4 - depth);
+                    continue;
+                }
+            }
             const bool last = i + 1 == levels.size();
-            if (const LONG status = step(current, foldName(levels[i]), current, !last || followLast);
-                status != ERROR_SUCCESS)
+            if (const LONG status = step(current, folds[i], current, !last || followLast); status != ERROR_SUCCESS)
                 return status;
         }
         out = current;
@@ -1104,7 +1134,7 @@ private:
     std::string pathKey_;
     std::vector<Entry> entries_;
     std::uint64_t entriesGeneration_ = 0;
-    WineHive::Id uninstallParent_ = 0;
+    std::array<WineHive::Id, 4> uninstallParents_{};
     std::uint64_t uninstallParentGeneration_ = 0;
     std::vector<KeyRef> mappedRoots_;  // the keys HKEY_CLASSES_ROOT and HKEY_CURRENT_CONFIG stand for
 

@@ -2,6 +2,7 @@
 // tools: the programs Wine's uninstaller lists, entries removed and
 // exported, and a Wine server that runs or starts while the program changes
 // the registry.
+#include "MessageRecorder.h"
 #include "RealPrefix.h"
 #include "RegFileStore.h"
 #include "RegistryApi.h"
@@ -138,6 +139,21 @@ private slots:
         const orv::platform::WineServer server(prefix.path());
         QTRY_VERIFY_WITH_TIMEOUT(server.runningPid() > 0, 60000);
 
+        {
+            // Without a Wine to hand the change to, it is refused, loudly.
+            qputenv("ORVINTALE_WINE", "/nonexistent/wine");
+            MessageRecorder messages;
+            const QByteArray before = readFile(prefix.file("system.reg"));
+            QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Editor").toUtf8().constData()),
+                     ERROR_ACCESS_DENIED);
+            qunsetenv("ORVINTALE_WINE");
+            QCOMPARE(messages.requests.size(), 1);
+            QVERIFY2(messages.requests[0].text.contains("wineserver -k") &&
+                         messages.requests[0].text.contains(QString::number(server.runningPid())),
+                     qPrintable(messages.requests[0].text));
+            QVERIFY(subKeyNames(HKEY_LOCAL_MACHINE, kUninstall).contains("Editor"));
+            QCOMPARE(readFile(prefix.file("system.reg")), before);
+        }
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Editor").toUtf8().constData()), ERROR_SUCCESS);
         QVERIFY(setString(HKEY_LOCAL_MACHINE, kUninstall + "\\Game", "Comments", "set while Wine ran"));
         QVERIFY(!subKeyNames(HKEY_LOCAL_MACHINE, kUninstall).contains("Editor"));
