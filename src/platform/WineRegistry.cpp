@@ -420,6 +420,78 @@ public:
         });
     }
 
+    // The subkeys with one value each, in one call: a list's names and
+    // display names.
+    LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out) override
+    {
+        std::lock_guard lock(mutex_);
+        if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
+            return status;
+        const std::string fold = foldName(valueName);
+        auto add = [&](const std::string& name, KeyRef entry) {
+            SubKeyValue item;
+            item.name = name;
+            WineHive::Value value;
+            if (findValue(entry, fold, &value)) {
+                item.status = ERROR_SUCCESS;
+                item.type = value.type;
+                item.data = apiData(value);
+            }
+            out.push_back(std::move(item));
+        };
+        if (key.hive == kVirtual) {
+            if (key.id == kUninstallKey) {
+                for (const Entry& entry : uninstallEntries())
+                    add(entry.name, entry.ref);
+            } else {
+                for (const std::string& name : virtualChildren(key)) {
+                    KeyRef entry;
+                    if (step(key, foldName(name), entry, true) == ERROR_SUCCESS)
+                        add(name, entry);
+                }
+            }
+            return ERROR_SUCCESS;
+        }
+        WineHive& h = hive(key);
+        for (WineHive::Id child : h.children(key.id)) {
+            KeyRef entry;
+            if (followLink({key.hive, child}, entry) == ERROR_SUCCESS)
+                add(h.name(child), entry);
+            else
+                out.push_back(SubKeyValue{h.name(child), ERROR_FILE_NOT_FOUND, REG_NONE, {}});
+        }
+        return ERROR_SUCCESS;
+    }
+
+    // Several values of a key as one change of the file.
+    LONG setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed) override
+    {
+        std::lock_guard lock(mutex_);
+        const bool own = !transaction_;
+        if (own) {
+            if (const LONG status = beginTransaction(); status != ERROR_SUCCESS) {
+                failed = 0;
+                return status;
+            }
+        }
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (const LONG status = setValue(key, values[i].name, values[i].type, values[i].data);
+                status != ERROR_SUCCESS) {
+                failed = i;
+                if (own)
+                    rollbackTransaction();
+                return status;
+            }
+        }
+        if (own) {
+            if (const LONG status = commitTransaction(); status != ERROR_SUCCESS) {
+                failed = 0;
+                return status;
+            }
+        }
+        return ERROR_SUCCESS;
+    }
+
     LONG beginTransaction() override
     {
         std::lock_guard lock(mutex_);

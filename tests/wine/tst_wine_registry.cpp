@@ -5,6 +5,7 @@
 #include "Files.h"
 #include "MessageRecorder.h"
 #include "RegistryApi.h"
+#include "RegistryBulk.h"
 #include "RegistryFixtures.h"
 #include "RegistryStore.h"
 #include "TempWinePrefix.h"
@@ -294,6 +295,72 @@ private slots:
         QVERIFY(machine(prefix).contains("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Fresh] "));
         QCOMPARE(subKeyNames(HKEY_LOCAL_MACHINE, kUninstall),
                  QStringList({"Both", "Fresh", "Native", "{11111111-2222-3333-4444-555555555555}"}));
+    }
+
+    // The calls that read or write many items at once answer as the
+    // one-item calls do, also on the merged uninstall key.
+    void bulkCallsAnswerAsOneItemCalls_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("merged uninstall key") << kUninstall;
+        QTest::newRow("32-bit uninstall key") << kUninstall32;
+        QTest::newRow("on the way to the uninstall key") << QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
+    }
+    void bulkCallsAnswerAsOneItemCalls()
+    {
+        QFETCH(QString, key);
+        TempWinePrefix prefix(kPrograms, kUserPrograms);
+        QVERIFY(prefix.ok());
+        HKEY handle = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.toUtf8().constData(), 0, KEY_READ, &handle), ERROR_SUCCESS);
+        std::vector<orv::platform::SubKeyValue> bulk;
+        QCOMPARE(orv::platform::RegEnumKeysWithValueA(handle, "displayname", bulk), ERROR_SUCCESS);
+        RegCloseKey(handle);
+        const QStringList names = subKeyNames(HKEY_LOCAL_MACHINE, key.toUtf8());
+        QCOMPARE(int(bulk.size()), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(QString::fromStdString(bulk[i].name), names[i]);
+            DWORD type = 0;
+            std::string data;
+            const bool found = readValue(HKEY_LOCAL_MACHINE, (key + "\\" + names[i]).toUtf8(), "DisplayName", type, data);
+            QCOMPARE(bulk[i].status == ERROR_SUCCESS, found);
+            if (found) {
+                QCOMPARE(bulk[i].type, type);
+                QCOMPARE(bulk[i].data, data);
+            }
+        }
+    }
+
+    void valuesWrittenTogetherLandWhereTheEntryLives()
+    {
+        TempWinePrefix prefix(kPrograms);
+        QVERIFY(prefix.ok());
+        const std::string version = "2.0", size = std::string("\x10\0\0\0", 4);
+        const std::vector<orv::platform::ValueWrite> values = {
+            {"DisplayVersion", REG_SZ, version}, {"EstimatedSize", REG_DWORD, size}};
+        HKEY game = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Game").toUtf8().constData(), 0, KEY_ALL_ACCESS, &game),
+                 ERROR_SUCCESS);
+        std::size_t failed = 99;
+        QCOMPARE(orv::platform::RegSetValuesA(game, values, &failed), ERROR_SUCCESS);
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall32 + "\\Game", "DisplayVersion"), std::optional<QString>("2.0"));
+        QCOMPARE(readRaw(HKEY_LOCAL_MACHINE, kUninstall32 + "\\Game", "EstimatedSize"),
+                 std::optional<TypedData>({REG_DWORD, QByteArray("\x10\0\0\0", 4)}));
+        QVERIFY(useWinePrefixAgain(prefix));  // in the file, not only in memory
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall32 + "\\Game", "DisplayVersion"), std::optional<QString>("2.0"));
+        RegCloseKey(game);
+
+        // A file that cannot be written takes none of them.
+        QVERIFY(QFile::setPermissions(prefix.machinePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(useWinePrefixAgain(prefix));
+        const QByteArray before = prefix.machineText();
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Native").toUtf8().constData(), 0, KEY_ALL_ACCESS, &game),
+                 ERROR_SUCCESS);
+        QCOMPARE(orv::platform::RegSetValuesA(game, values, &failed), ERROR_ACCESS_DENIED);
+        QCOMPARE(failed, std::size_t(0));
+        RegCloseKey(game);
+        QCOMPARE(prefix.machineText(), before);
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + "\\Native", "DisplayVersion"), std::nullopt);
     }
 
     void uninstallKeyOfA32BitPrefix()
