@@ -1,6 +1,7 @@
 #include "CommandLineMode.h"
 
 #include "Catalogue.h"
+#include "WinePrefix.h"
 
 namespace orv::app {
 
@@ -15,21 +16,7 @@ RunMode runModeFor(const QStringList& arguments)
 
 bool takeWinePrefix(QStringList& arguments, QString& prefix)
 {
-    static const QString option = QStringLiteral("--wine-prefix");
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i].startsWith(option + u'=')) {
-            prefix = arguments.takeAt(i).mid(option.size() + 1);
-            return !prefix.isEmpty();
-        }
-        if (arguments[i] == option) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
-                return false;
-            prefix = arguments[i + 1];
-            arguments.remove(i, 2);
-            return true;
-        }
-    }
-    return true;
+    return platform::takeWinePrefixArgument(arguments, prefix);
 }
 
 bool mayHoldQtOptions(const QStringList& arguments)

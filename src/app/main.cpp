@@ -10,6 +10,7 @@
 #include "OrvVersion.h"
 #include "RegistryStore.h"
 #include "UiPlatform.h"
+#include "WineShell.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,13 +34,16 @@ void setIdentity()
 }
 
 // Opens the registry store, or the registry of the Wine prefix when one is
-// given; on failure returns the message.
+// given (whose commands then run through Wine in the prefix); on failure
+// returns the message.
 QString openStore(const QString& winePrefix)
 {
     if (!winePrefix.isEmpty()) {
         QString error;
-        return orv::platform::useWinePrefix(winePrefix, &error) ? QString()
-                                                               : orv::app::prefixErrorText(winePrefix, error);
+        if (!orv::platform::useWinePrefix(winePrefix, &error))
+            return orv::app::prefixErrorText(winePrefix, error);
+        orv::platform::setShellServices(std::make_shared<orv::platform::WineShell>(winePrefix));
+        return {};
     }
     orv::platform::registry();
     const QString error = orv::platform::registryError();

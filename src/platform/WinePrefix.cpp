@@ -69,6 +69,25 @@ QStringList steamLibraries(const QString& steam)
 
 }  // namespace
 
+bool takeWinePrefixArgument(QStringList& arguments, QString& prefix)
+{
+    static const QString option = QStringLiteral("--wine-prefix");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(option + u'=')) {
+            prefix = arguments.takeAt(i).mid(option.size() + 1);
+            return !prefix.isEmpty();
+        }
+        if (arguments[i] == option) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return false;
+            prefix = arguments[i + 1];
+            arguments.remove(i, 2);
+            return true;
+        }
+    }
+    return true;
+}
+
 bool isWinePrefix(const QString& folder)
 {
     const QDir dir(folder);

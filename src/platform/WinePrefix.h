@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orv::platform {
 
@@ -13,6 +14,11 @@ struct WinePrefixFound {
     QString place;  // where it was found, for people: "Wine", "Steam (Proton), app 620", ...
     int programs = -1;  // listed programs; -1 when its registry cannot be read
 };
+
+// Takes "--wine-prefix DIR" (or "--wine-prefix=DIR") out of arguments and
+// puts DIR into prefix (left as it is when the option is absent). False
+// when the option stands without a folder.
+bool takeWinePrefixArgument(QStringList& arguments, QString& prefix);
 
 // Whether folder is a Wine prefix (it holds system.reg and user.reg).
 bool isWinePrefix(const QString& folder);

@@ -25,8 +25,8 @@ bool hasDrive(const QString& path)
 
 }  // namespace
 
-WineShell::WineShell(QString prefix, std::shared_ptr<ShellServices> desktop)
-    : prefix_(std::move(prefix)), desktop_(desktop ? std::move(desktop) : std::make_shared<SystemShell>())
+WineShell::WineShell(const QString& prefix, std::shared_ptr<ShellServices> desktop)
+    : prefix_(QDir::cleanPath(QFileInfo(prefix).absoluteFilePath())), desktop_(desktop ? std::move(desktop) : std::make_shared<SystemShell>())
 {
 }
 
@@ -74,17 +74,21 @@ WineShell::Launch WineShell::launchFor(const QString& commandLine) const
         rest = close < 0 ? QString() : line.mid(close + 1);
     } else {
         // As CreateProcess does with a path that has spaces but no quotes:
-        // each run of words up to a space is tried as the program, as it
-        // stands and with ".exe".
+        // each run of words up to a space (and then the whole line) is
+        // tried as the program, as it stands and with ".exe".
         program = line.section(u' ', 0, 0);
         rest = line.mid(program.size());
-        for (qsizetype space = line.indexOf(u' '); space >= 0; space = line.indexOf(u' ', space + 1)) {
-            const QString candidate = line.left(space);
+        QList<qsizetype> ends;
+        for (qsizetype space = line.indexOf(u' '); space >= 0; space = line.indexOf(u' ', space + 1))
+            ends.append(space);
+        ends.append(line.size());
+        for (const qsizetype end : std::as_const(ends)) {
+            const QString candidate = line.left(end);
             const QString path = unixPath(candidate);
             const QString withExe = path.isEmpty() ? unixPath(candidate + QStringLiteral(".exe")) : QString();
             if ((!path.isEmpty() && QFileInfo(path).isFile()) || !withExe.isEmpty()) {
                 program = candidate;
-                rest = line.mid(space);
+                rest = line.mid(end);
                 break;
             }
         }
@@ -168,8 +172,14 @@ qintptr WineShell::shellExecute(const ShellExecuteRequest& request)
         command << QStringLiteral("--wine-prefix") << prefix_ << path;
         return startDetached(program, command, request.directory) ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
     }
-    if (path.isEmpty() || !kWindowsFiles.contains(QFileInfo(path).suffix().toLower()))
+    if (path.isEmpty())
         return desktop_->shellExecute(request);
+    if (!kWindowsFiles.contains(QFileInfo(path).suffix().toLower())) {
+        // A document on one of the prefix's drives, by its Unix path.
+        ShellExecuteRequest document = request;
+        document.file = path;
+        return desktop_->shellExecute(document);
+    }
     // Opened as Windows opens it, by its association in the prefix.
     QProcess wine;
     wine.setProgram(WineServer::wineProgram());

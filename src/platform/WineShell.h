@@ -14,7 +14,7 @@ class WineShell : public ShellServices {
 public:
     // desktop opens links and documents that are not the prefix's business
     // (a SystemShell when null).
-    explicit WineShell(QString prefix, std::shared_ptr<ShellServices> desktop = nullptr);
+    explicit WineShell(const QString& prefix, std::shared_ptr<ShellServices> desktop = nullptr);
 
     const QString& prefix() const { return prefix_; }
 

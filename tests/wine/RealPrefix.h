@@ -16,8 +16,9 @@ namespace orv::test {
 
 class RealPrefix {
 public:
-    // Whether Wine and the prepared prefix are there.
-    static bool available() { return !QStandardPaths::findExecutable("wine").isEmpty() && QFile::exists(templatePath() + "/system.reg"); }
+    // Whether Wine is installed, and whether the prepared prefix is there too.
+    static bool wineInstalled() { return !QStandardPaths::findExecutable("wine").isEmpty(); }
+    static bool available() { return wineInstalled() && QFile::exists(templatePath() + "/system.reg"); }
     static QString templatePath() { return QStringLiteral(ORV_WINE_PREFIX); }
 
     RealPrefix()

@@ -60,8 +60,9 @@ class WinePrefixTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!RealPrefix::available())
-            QSKIP("Wine is not installed, or the test prefix was not made (tests/wine/make-prefix.sh)");
+        if (!RealPrefix::wineInstalled())
+            QSKIP("Wine is not installed: there is no real prefix to test on");
+        QVERIFY2(RealPrefix::available(), "the test prefix was not made (tests/wine/make-prefix.sh)");
     }
     void cleanup()
     {

@@ -18,7 +18,8 @@ private slots:
         QVERIFY(dir_.isValid());
         prefix_ = dir_.filePath("prefix");
         for (const char* file : {"drive_c/Program Files/App/uninst.exe", "drive_c/Program Files (x86)/Game/unins000.exe",
-                                 "drive_c/Program Files (x86)/Two Words/Setup/un setup.exe"}) {
+                                 "drive_c/Program Files (x86)/Two Words/Setup/un setup.exe",
+                                 "drive_c/uninst/remove me.bat", "drive_c/Program Files/App/ReadMe.txt"}) {
             QVERIFY(QDir().mkpath(QFileInfo(QDir(prefix_).filePath(file)).path()));
             QVERIFY(writeFile(QDir(prefix_).filePath(file), "MZ"));
         }
@@ -48,6 +49,8 @@ private slots:
             << "C:\\Program Files (x86)\\Two Words\\Setup\\un setup.exe -uninstall"
             << QStringList{"C:\\Program Files (x86)\\Two Words\\Setup\\un setup.exe", "-uninstall"}
             << "drive_c/Program Files (x86)/Two Words/Setup";
+        QTest::newRow("spaces without quotes, no arguments")
+            << "C:\\uninst\\remove me.bat" << QStringList{"C:\\uninst\\remove me.bat"} << "drive_c/uninst";
         QTest::newRow("Windows Installer product")
             << "MsiExec.exe /X{6F1C0F80-5E0A-4B0E-9B8D-0123456789AB}"
             << QStringList{"MsiExec.exe", "/X{6F1C0F80-5E0A-4B0E-9B8D-0123456789AB}"} << "drive_c";
@@ -120,6 +123,12 @@ private slots:
         QCOMPARE(shell.shellExecute({nullptr, QString(), "C:\\Program Files\\App\\gone.bat", QString(), QString(), 1}),
                  orv::platform::SE_ERR_FNF);
         QCOMPARE(desktop->opens.size(), 3);
+        // A document on one of the prefix's drives goes by its Unix path.
+        QCOMPARE(shell.shellExecute({nullptr, QString(), "c:\\program files\\app\\readme.TXT", QString(), QString(), 1}),
+                 orv::platform::SHELL_ACCEPTED);
+        QCOMPARE(desktop->opens.size(), 4);
+        QCOMPARE(QFileInfo(desktop->opens[3].file).canonicalFilePath(),
+                 QFileInfo(prefix_ + "/drive_c/Program Files/App/ReadMe.txt").canonicalFilePath());
     }
 
     // A registry file goes to the import that asks, on the prefix.

@@ -1,16 +1,18 @@
 // orvintale-reg-import: the desktop's default action for a registry file.
 //
-//   orvintale-reg-import <file>...
+//   orvintale-reg-import [--wine-prefix DIR] <file>...
 //
 // For each file: asks whether to add its keys and values to the registry,
 // imports it in one change on Yes, and reports the outcome (or the line that
 // stopped it, with nothing of the file applied). Works on the registry store
-// in $ORVINTALE_REGISTRY, like the program and orvintale-reg.
+// in $ORVINTALE_REGISTRY, like the program and orvintale-reg, or on the
+// registry of the Wine prefix DIR.
 
 #include "MessageBox.h"
 #include "RegImport.h"
 #include "RegistryStore.h"
 #include "UiPlatform.h"
+#include "WinePrefix.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -36,17 +38,22 @@ int main(int argc, char** argv)
 
     QStringList files = app.arguments();
     files.removeFirst();
-    if (files.isEmpty()) {
+    QString winePrefix;
+    if (!orv::platform::takeWinePrefixArgument(files, winePrefix) || files.isEmpty()) {
         MsgBox(QStringLiteral("Open a registry file (.reg) with this program to add its keys and values to the "
-                              "registry.\n\nUsage: orvintale-reg-import <file>..."),
+                              "registry.\n\nUsage: orvintale-reg-import [--wine-prefix DIR] <file>..."),
                MsgButtons::Ok, MsgIcon::Information, orv::backups::kImportTitle);
         return kExitUsage;
     }
 
-    const QString folder = orv::platform::defaultRegistryFolder();
+    const QString folder = winePrefix.isEmpty() ? orv::platform::defaultRegistryFolder() : winePrefix;
     QString error;
-    if (!orv::platform::useRegistryFolder(folder, &error)) {
-        MsgBox(QStringLiteral("The registry store in %1 cannot be opened: %2\n\nNothing was imported.").arg(folder, error),
+    if (winePrefix.isEmpty() ? !orv::platform::useRegistryFolder(folder, &error)
+                             : !orv::platform::useWinePrefix(folder, &error)) {
+        MsgBox((winePrefix.isEmpty() ? QStringLiteral("The registry store in %1 cannot be opened: %2\n\nNothing was imported.")
+                                     : QStringLiteral("The registry of the Wine prefix %1 cannot be read: %2\n\nNothing was "
+                                                      "imported."))
+                   .arg(folder, error),
                MsgButtons::Ok, MsgIcon::Critical, orv::backups::kImportTitle);
         return kExitNotImported;
     }
