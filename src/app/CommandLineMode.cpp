@@ -19,6 +19,17 @@ bool takeWinePrefix(QStringList& arguments, QString& prefix)
     return platform::takeWinePrefixArgument(arguments, prefix);
 }
 
+bool takeWinePrefix(QStringList& arguments, QString& prefix, bool& choose)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--wine-prefix"));
+    if (at >= 0 && (at + 1 == arguments.size() || arguments[at + 1].startsWith(u'-'))) {
+        arguments.removeAt(at);
+        choose = true;
+        return true;
+    }
+    return platform::takeWinePrefixArgument(arguments, prefix);
+}
+
 bool mayHoldQtOptions(const QStringList& arguments)
 {
     for (const QString& argument : arguments)

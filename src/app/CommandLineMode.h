@@ -6,7 +6,7 @@
 
 namespace orv::app {
 
-inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix DIR] [--list]\n";
+inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n";
 
 enum class RunMode { Windows, List, Usage };
 
@@ -18,6 +18,10 @@ RunMode runModeFor(const QStringList& arguments);
 // Takes "--wine-prefix DIR" (or "--wine-prefix=DIR") out of arguments and
 // puts DIR into prefix. False when the option stands without a folder.
 bool takeWinePrefix(QStringList& arguments, QString& prefix);
+// The same, where "--wine-prefix" without a folder (last, or followed by
+// another option) asks for the prefix chooser: it is taken out and choose
+// is set.
+bool takeWinePrefix(QStringList& arguments, QString& prefix, bool& choose);
 
 // Whether arguments hold something Qt may take as one of its own options (a
 // single dash followed by a name, such as "-style" or "-platform"); only then

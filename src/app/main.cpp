@@ -1,11 +1,13 @@
 // orvintale-uninstaller: with no argument of its own the program starts
 // normally (splash window, then the login gate or the main window); Qt's own
 // options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
-// the main list's rows without opening a window; anything else prints the
-// usage.
+// the main list's rows without opening a window; "--wine-prefix DIR" works
+// on that Wine prefix, and without a folder first asks which one; anything
+// else prints the usage.
 
 #include "CommandLineMode.h"
 #include "FrmSplash.h"
+#include "FrmWinePrefix.h"
 #include "MessageBox.h"
 #include "OrvVersion.h"
 #include "RegistryStore.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -76,10 +79,13 @@ int main(int argc, char** argv)
     using orv::app::RunMode;
     QStringList arguments = argumentsOf(argc, argv);
     QString winePrefix;
-    if (!orv::app::takeWinePrefix(arguments, winePrefix))
+    bool choosePrefix = false;
+    if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
         return usage();
     const RunMode mode = orv::app::runModeFor(arguments);
     if (mode == RunMode::List) {
+        if (choosePrefix)
+            return usage();
         // No window: no display needed.
         QCoreApplication app(argc, argv);
         setIdentity();
@@ -93,15 +99,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     setIdentity();
     QStringList remaining = QCoreApplication::arguments().mid(1);
-    orv::app::takeWinePrefix(remaining, winePrefix);
+    orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
     switch (orv::app::runModeFor(remaining)) {
     case RunMode::Usage: return usage();
-    case RunMode::List: return printList(winePrefix);
+    case RunMode::List: return choosePrefix ? usage() : printList(winePrefix);
     case RunMode::Windows: break;
     }
     QGuiApplication::setApplicationDisplayName(orv::platform::kApplicationTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::platform::installUiPlatform();
+    if (choosePrefix) {
+        winePrefix = orv::app::chooseWinePrefix(QDir::homePath());
+        if (winePrefix.isEmpty())
+            return 0;
+    }
     const QString error = openStore(winePrefix);
     if (!error.isEmpty()) {
         orv::platform::MsgBox(error, orv::platform::MsgButtons::Ok,

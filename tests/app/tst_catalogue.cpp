@@ -370,11 +370,12 @@ void TestCatalogue::listCommandPrintsTheListsRows()
 
 void TestCatalogue::listCommandUsageAndBadStore()
 {
-    for (const QStringList& args : {QStringList{"--lists"}, QStringList{"--list", "--list"}, QStringList{"-h"}}) {
+    for (const QStringList& args : {QStringList{"--lists"}, QStringList{"--list", "--list"}, QStringList{"-h"},
+                                    QStringList{"--wine-prefix", "--list"}}) {
         const Run run = runProgram(args, environmentFor(registry_->folder()));
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix DIR] [--list]"));
+        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
     }
     // A store that cannot be opened: a clear message and a non-zero exit.
     QTemporaryDir dir;
@@ -410,7 +411,7 @@ void TestCatalogue::qtOptionsGoToQt()
         QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
     } else {
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix DIR] [--list]"));
+        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
     }
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The Wine prefix chooser: shown at start-up for "--wine-prefix" without a
+// folder. Lists the prefixes found with their program counts; "&Open" (or
+// a double click, or Enter on a row) opens the program on the chosen one.
+// Its rules are WinePrefixChoice.
+
+#include "WinePrefixChoice.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTreeWidget;
+
+namespace orv::controls {
+class XPButton;
+}
+
+namespace orv::app {
+
+class FrmWinePrefix : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmWinePrefix(WinePrefixChoice choice, QWidget* owner = nullptr);
+
+    const WinePrefixChoice& choice() const { return choice_; }
+
+    QLabel* LblPrompt;
+    QTreeWidget* LstPrefix;
+    controls::XPButton* cmdOpen;
+    controls::XPButton* cmdCancel;
+
+private:
+    void LstPrefix_Change();
+    void cmdOpen_Click();
+
+    WinePrefixChoice choice_;
+};
+
+// Finds the prefixes below home and lets the user choose one (a message
+// when there is none); the chosen folder, or empty when none was chosen.
+QString chooseWinePrefix(const QString& home);
+
+}  // namespace orv::app

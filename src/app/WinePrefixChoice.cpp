@@ -1,0 +1,53 @@
+#include "WinePrefixChoice.h"
+
+#include <QDir>
+
+namespace orv::app {
+
+WinePrefixChoice::WinePrefixChoice(QList<platform::WinePrefixFound> found, QString home)
+    : found_(std::move(found)), home_(QDir::cleanPath(std::move(home)))
+{
+    choose(0);
+}
+
+QStringList WinePrefixChoice::rowTexts(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const platform::WinePrefixFound& prefix = found_[row];
+    QString folder = QDir::cleanPath(prefix.path);
+    if (!home_.isEmpty() && home_ != u"/" && folder.startsWith(home_ + u'/'))
+        folder = QStringLiteral("~") + folder.mid(home_.size());
+    return {folder, prefix.place, programsText(prefix.programs)};
+}
+
+QString WinePrefixChoice::programsText(int programs)
+{
+    if (programs < 0)
+        return QStringLiteral("Registry cannot be read");
+    if (programs == 0)
+        return QStringLiteral("No programs");
+    if (programs == 1)
+        return QStringLiteral("1 program");
+    return QStringLiteral("%1 programs").arg(programs);
+}
+
+void WinePrefixChoice::choose(int row)
+{
+    chosen_ = row >= 0 && row < count() ? row : -1;
+}
+
+QString WinePrefixChoice::chosenPath() const
+{
+    return chosen_ >= 0 ? found_[chosen_].path : QString();
+}
+
+QString WinePrefixChoice::noneFoundMessage()
+{
+    return QStringLiteral(
+        "No Wine prefix was found in the usual places (~/.wine, $WINEPREFIX, the prefixes of winetricks, Bottles, "
+        "Lutris, Heroic, PlayOnLinux and CrossOver, and Steam's Proton prefixes).\n\n"
+        "Give the prefix's folder instead:\norvintale-uninstaller --wine-prefix /path/to/prefix");
+}
+
+}  // namespace orv::app
