@@ -4,9 +4,11 @@
 // in it, and its server stopped at the end.
 
 #include "Files.h"
+#include "WineServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,6 +35,13 @@ public:
             const QString target = QDir(path_).filePath(file);
             ok_ = ok_ && QFile::remove(target) && QFile::copy(QDir(templatePath()).filePath(file), target);
         }
+        // Wine names a server's folder by the prefix's inode, and leaves it
+        // behind: one left by a deleted prefix whose inode this new one
+        // reuses is no server of this prefix, which none ever ran for.
+        const platform::WineServer server(path_);
+        ok_ = ok_ && server.runningPid() == 0;
+        for (const QString& lock : server.lockFiles())
+            ok_ = ok_ && QDir(QFileInfo(lock).path()).removeRecursively();
     }
     ~RealPrefix()
     {
