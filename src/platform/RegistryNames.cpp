@@ -44,6 +44,20 @@ std::string foldName(std::string_view name)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+bool isFoldedName(std::string_view name, std::string_view fold)
+{
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return foldName(name) == fold;
+        // An ASCII prefix folds byte for byte, so a difference here is final.
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+        if (i >= fold.size() || upper != fold[i])
+            return false;
+    }
+    return name.size() == fold.size();
+}
+
 void appendFolded(std::string& out, std::string_view name)
 {
     const std::size_t start = out.size();

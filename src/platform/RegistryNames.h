@@ -12,6 +12,10 @@ namespace orv::platform {
 // The upper-cased form of a UTF-8 name, used for comparing and ordering.
 std::string foldName(std::string_view name);
 
+// Whether foldName(name) is fold; without building the upper-cased copy
+// when the name is plain ASCII.
+bool isFoldedName(std::string_view name, std::string_view fold);
+
 // Appends foldName(name) to out.
 void appendFolded(std::string& out, std::string_view name);
 

@@ -9,25 +9,6 @@
 #include <algorithm>
 
 namespace orv::platform {
-namespace {
-
-// Whether name, upper-cased, is fold; without building the upper-cased
-// copy when the name is plain ASCII.
-bool sameFoldedName(const std::string& name, const std::string& fold)
-{
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80)
-            return foldName(name) == fold;
-        // An ASCII prefix folds byte for byte, so a difference here is final.
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
-        if (i >= fold.size() || upper != fold[i])
-            return false;
-    }
-    return name.size() == fold.size();
-}
-
-}  // namespace
 
 // key and the keys that follow it in its parent's enumeration whose values
 // are not cached yet, up to a block; key alone when no enumeration is cached.
@@ -154,7 +135,7 @@ LONG SqliteHive::getValue(std::int64_t key, std::string_view name, DWORD& type, 
     if (!list)
         return status;
     for (const Value& value : *list) {
-        if (sameFoldedName(value.name, fold)) {
+        if (isFoldedName(value.name, fold)) {
             type = value.type;
             data = value.data;
             return ERROR_SUCCESS;
