@@ -147,12 +147,6 @@ void appendHexBytes(std::string_view raw, std::size_t column, std::string& out)
     }
 }
 
-std::size_t lineEnd(std::string_view text, std::size_t pos)
-{
-    const std::size_t end = text.find('\n', pos);
-    return end == std::string_view::npos ? text.size() : end;
-}
-
 // Parses "hex:" data (pos after the colon) with continuation lines.
 bool parseHexData(std::string_view text, std::size_t& pos, std::string& out)
 {
@@ -199,7 +193,44 @@ bool parseQuotedText(std::string_view text, std::size_t& pos, std::string& raw)
     return true;
 }
 
+// Parses the type number of "str(N):" or "hex(N):" (pos after the opening
+// parenthesis, up to eight hex digits) and the "):" after it.
+bool parseTypeNumber(std::string_view text, std::size_t& pos, DWORD& type)
+{
+    unsigned number = 0;
+    int digits = 0;
+    while (pos < text.size() && hexDigit(text[pos]) >= 0 && digits < 8) {
+        number = number << 4 | static_cast<unsigned>(hexDigit(text[pos++]));
+        ++digits;
+    }
+    if (!digits || !text.substr(pos).starts_with("):"))
+        return false;
+    pos += 2;
+    type = number;
+    return true;
+}
+
 }  // namespace
+
+std::size_t lineEnd(std::string_view text, std::size_t pos)
+{
+    const std::size_t end = text.find('\n', pos);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+std::size_t nextLine(std::string_view text, std::size_t pos)
+{
+    const std::size_t end = lineEnd(text, pos);
+    return end < text.size() ? end + 1 : end;
+}
+
+std::size_t nextKeyLine(std::string_view text, std::size_t pos)
+{
+    if (pos < text.size() && text[pos] == '[' && (pos == 0 || text[pos - 1] == '\n'))
+        return pos;
+    const std::size_t found = text.find("\n[", pos == 0 ? 0 : pos - 1);
+    return found == std::string_view::npos ? text.size() : found + 1;
+}
 
 bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out, bool keyPath)
 {
@@ -356,9 +387,7 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out)
 {
     const std::size_t lineStart = pos;
     auto fail = [&] {
-        pos = lineEnd(text, lineStart);
-        if (pos < text.size())
-            ++pos;
+        pos = nextLine(text, lineStart);
         return false;
     };
     out = FileValue{};
@@ -382,17 +411,7 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out)
         ok = parseQuotedText(text, pos, out.raw);
     } else if (rest.starts_with("str(")) {
         pos += 4;
-        unsigned type = 0;
-        int digits = 0;
-        while (pos < text.size() && hexDigit(text[pos]) >= 0 && digits < 8) {
-            type = type << 4 | static_cast<unsigned>(hexDigit(text[pos++]));
-            ++digits;
-        }
-        if (digits && text.substr(pos).starts_with("):")) {
-            pos += 2;
-            out.type = type;
-            ok = parseQuotedText(text, pos, out.raw);
-        }
+        ok = parseTypeNumber(text, pos, out.type) && parseQuotedText(text, pos, out.raw);
     } else if (rest.starts_with("dword:")) {
         pos += 6;
         std::uint32_t value = 0;
@@ -411,17 +430,7 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out)
         ok = parseHexData(text, pos, out.raw);
     } else if (rest.starts_with("hex(")) {
         pos += 4;
-        unsigned type = 0;
-        int digits = 0;
-        while (pos < text.size() && hexDigit(text[pos]) >= 0 && digits < 8) {
-            type = type << 4 | static_cast<unsigned>(hexDigit(text[pos++]));
-            ++digits;
-        }
-        if (digits && text.substr(pos).starts_with("):")) {
-            pos += 2;
-            out.type = type;
-            ok = parseHexData(text, pos, out.raw);
-        }
+        ok = parseTypeNumber(text, pos, out.type) && parseHexData(text, pos, out.raw);
     }
     if (!ok)
         return fail();

@@ -69,6 +69,13 @@ struct FileValue {
     std::string raw;
 };
 
+// The end of the line at pos (its newline, or the text's end), the start
+// of the next line, and the start of the next key line ("[" at the start
+// of a line) at or after pos; each the text's size when there is none.
+std::size_t lineEnd(std::string_view text, std::size_t pos);
+std::size_t nextLine(std::string_view text, std::size_t pos);
+std::size_t nextKeyLine(std::string_view text, std::size_t pos);
+
 // Parses the value whose line starts at text[pos] (a '"' or '@'),
 // including continuation lines; pos ends after the value's last line.
 // Returns false, with pos after the offending line, when it is malformed.
