@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace orv::platform {
 
 class WineHive {
@@ -63,6 +65,10 @@ public:
     void clearKey(Id key);
     // The values for changing; marks the key changed.
     std::vector<Value>& editValues(Id key);
+    // Sets a value: one of the same name (without regard to case) keeps
+    // its name and place, a new one goes where Wine keeps it, before the
+    // first name that sorts after it. Returns the value as stored.
+    const Value& putValue(Id key, const Value& value);
     bool hasChanges() const { return changes_ > 0; }
 
     // The file's text with every change: unchanged keys as they were read,
@@ -102,6 +108,13 @@ private:
     struct Parsed;
 
     WineHive() = default;
+    // "Wine registry file "<path>" <problem>", for the messages.
+    static QString describe(const QString& path, const QString& problem);
+    // What tells one version of a file from another.
+    static Stamp stampOf(const struct stat& st);
+    // Parses the value lines of a block into values; a name already there
+    // (compared without case) is replaced in its place.
+    static void parseValues(std::string_view text, std::size_t begin, std::size_t end, std::vector<Value>& values);
     const Node& node(Id key) const { return nodes_[std::size_t(key)]; }
     Node& node(Id key) { return nodes_[std::size_t(key)]; }
     void loadValues(Node& n) const;

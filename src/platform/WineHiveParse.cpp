@@ -1,0 +1,276 @@
+// Reading a Wine registry file's text into the key tree: the header, the
+// key lines as a tree, each key's block of lines; and reading the file
+// again with the ids of the keys that stay.
+
+#include "WineHive.h"
+
+#include "RegistryNames.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace orv::platform {
+
+using winereg::lineEnd;
+using winereg::nextKeyLine;
+using winereg::nextLine;
+
+struct WineHive::Parsed {
+    LargeString text;
+    std::size_t headerEnd = 0;
+    std::string relativeTo;
+    std::string arch;
+    LargeVector<Node> nodes;
+    std::vector<std::pair<Id, std::u16string>> classNames;
+    Stamp stamp;
+};
+
+namespace {
+
+constexpr char16_t kLevelBreak = 0xFFFF;
+
+}  // namespace
+
+bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QString& path)
+{
+    const std::string_view t(text);
+    if (!t.starts_with(winereg::kSignature)) {
+        *error = describe(path, QStringLiteral("is not a Wine registry file (its first line is not \"%1\")")
+                                    .arg(QLatin1String(winereg::kSignature.data(), qsizetype(winereg::kSignature.size()))));
+        return false;
+    }
+    out.headerEnd = nextKeyLine(t, 0);
+    for (std::size_t pos = 0; pos < out.headerEnd; pos = nextLine(t, pos)) {
+        const std::string_view line = t.substr(pos, lineEnd(t, pos) - pos);
+        if (line.starts_with(winereg::kRelativeTo)) {
+            std::size_t at = pos + winereg::kRelativeTo.size();
+            std::u16string units;
+            winereg::decodeEscaped(t, at, '\n', units, true);
+            for (char16_t& u : units)
+                if (u == kLevelBreak)
+                    u = u'\\';
+            out.relativeTo = winereg::unitsToUtf8(units);
+            while (!out.relativeTo.empty() && (out.relativeTo.back() == '\r' || out.relativeTo.back() == ' '))
+                out.relativeTo.pop_back();
+        } else if (line.starts_with("#arch=")) {
+            out.arch = std::string(line.substr(6));
+            while (!out.arch.empty() && (out.arch.back() == '\r' || out.arch.back() == ' '))
+                out.arch.pop_back();
+        }
+    }
+
+    LargeVector<Node>& nodes = out.nodes;
+    std::size_t keyLines = 0;
+    for (const char* at = text.data() + out.headerEnd; at && at < text.data() + text.size();) {
+        at = static_cast<const char*>(std::memchr(at, '[', std::size_t(text.data() + text.size() - at)));
+        if (at)
+            ++keyLines, ++at;
+    }
+    nodes.reserve(keyLines + keyLines / 4 + 16);
+    nodes.emplace_back();  // id 0: no key
+    nodes.back().alive = false;
+    nodes.emplace_back();  // the root
+    // The levels of the previous key line and their ids: consecutive lines
+    // share most of their path, which is then not looked up again.
+    std::u16string units;
+
+    auto childOf = [&nodes](Id parent, std::string name, std::string fold) -> Id {
+        const std::vector<Id>& children = nodes[std::size_t(parent)].children;
+        std::size_t index = children.size();
+        // Wine writes keys in order, so a new key usually comes last.
+        if (!children.empty() && !(nodes[std::size_t(children.back())].fold < fold)) {
+            const auto at = std::lower_bound(children.begin(), children.end(), fold, [&nodes](Id a, const std::string& f) {
+                return nodes[std::size_t(a)].fold < f;
+            });
+            if (at != children.end() && nodes[std::size_t(*at)].fold == fold)
+                return *at;
+            index = std::size_t(at - children.begin());
+        }
+        const Id id = Id(nodes.size());
+        Node child;
+        child.name = std::move(name);
+        child.fold = std::move(fold);
+        child.parent = parent;
+        child.valuesLoaded = true;  // a key without a block of its own has no values
+        nodes.push_back(std::move(child));
+        std::vector<Id>& list = nodes[std::size_t(parent)].children;
+        list.insert(list.begin() + std::ptrdiff_t(index), id);
+        return id;
+    };
+    // The levels of the previous key line: consecutive lines share most of
+    // their path, which is then not looked up again.
+    std::vector<Id> previousIds;
+    std::vector<std::string> names;
+
+    for (std::size_t pos = out.headerEnd; pos < t.size();) {
+        const std::size_t lineStart = pos;
+        std::size_t at = pos + 1;
+        names.clear();
+        // Plain ASCII with no escape but the level separator "\\\\" is split
+        // where it stands; anything else is decoded first.
+        bool plain = true;
+        std::size_t levelStart = at;
+        for (; at < t.size(); ++at) {
+            const auto c = static_cast<unsigned char>(t[at]);
+            if (c == ']' || c == '\n' || c >= 0x80)
+                break;
+            if (c == '\\') {
+                if (at + 1 >= t.size() || t[at + 1] != '\\') {
+                    plain = false;
+                    break;
+                }
+                if (at > levelStart)
+                    names.emplace_back(t.substr(levelStart, at - levelStart));
+                ++at;
+                levelStart = at + 1;
+            }
+        }
+        if (plain && at < t.size() && t[at] == ']') {
+            if (at > levelStart)
+                names.emplace_back(t.substr(levelStart, at - levelStart));
+        } else {
+            names.clear();
+            at = pos + 1;
+            units.clear();
+            if (!winereg::decodeEscaped(t, at, ']', units, true)) {
+                pos = nextKeyLine(t, nextLine(t, pos));  // a malformed key line and its values are left out
+                continue;
+            }
+            for (std::size_t begin = 0; begin <= units.size();) {
+                std::size_t end = units.find(kLevelBreak, begin);
+                if (end == std::u16string::npos)
+                    end = units.size();
+                if (end > begin)  // an empty level (a doubled separator) is skipped
+                    names.push_back(winereg::unitsToUtf8(std::u16string_view(units).substr(begin, end - begin)));
+                begin = end + 1;
+            }
+        }
+        Id current = kRoot;
+        bool same = true;
+        for (std::size_t depth = 0; depth < names.size(); ++depth) {
+            if (same && depth < previousIds.size() && nodes[std::size_t(previousIds[depth])].name == names[depth]) {
+                current = previousIds[depth];
+                continue;
+            }
+            same = false;
+            std::string fold = foldName(names[depth]);
+            current = childOf(current, std::move(names[depth]), std::move(fold));
+            previousIds.resize(depth);
+            previousIds.push_back(current);
+        }
+        previousIds.resize(names.size());
+
+        pos = nextLine(t, at);
+        std::size_t valuesBegin = pos;
+        bool link = false, hasClass = false;
+        std::u16string className;
+        while (valuesBegin < t.size() && t[valuesBegin] == '#') {
+            const std::string_view line = t.substr(valuesBegin, lineEnd(t, valuesBegin) - valuesBegin);
+            if (line.starts_with("#link")) {
+                link = true;
+            } else if (line.starts_with("#class=\"")) {
+                std::size_t c = valuesBegin + 8;
+                if (winereg::decodeEscaped(t, c, '"', className))
+                    hasClass = true;
+            }
+            valuesBegin = nextLine(t, valuesBegin);
+        }
+        const std::size_t blockEnd = nextKeyLine(t, valuesBegin);
+        Node& key = nodes[std::size_t(current)];
+        if (key.hasBlock) {
+            // A second block for the same key: both are read now, a later
+            // value of a name replacing the earlier, and the key is written
+            // anew when the file is saved.
+            if (!key.valuesLoaded) {
+                key.values.clear();
+                parseValues(t, key.valuesBegin, key.blockEnd, key.values);
+            }
+            parseValues(t, valuesBegin, blockEnd, key.values);
+            key.valuesLoaded = true;
+            key.changed = true;
+            key.modified = winereg::fileTimeNow();
+        } else {
+            key.blockBegin = lineStart;
+            key.valuesBegin = valuesBegin;
+            key.blockEnd = blockEnd;
+            key.valuesLoaded = false;
+            key.hasBlock = true;
+        }
+        key.link = key.link || link;
+        if (hasClass) {
+            key.hasClass = true;
+            out.classNames.emplace_back(current, std::move(className));
+        }
+        pos = blockEnd;
+    }
+    out.text = std::move(text);
+    return true;
+}
+
+std::unique_ptr<WineHive> WineHive::load(const QString& path, QString* error)
+{
+    Parsed parsed;
+    LargeString text;
+    if (!readFile(path, text, parsed.stamp, error) || !parse(std::move(text), parsed, error, path))
+        return nullptr;
+    std::unique_ptr<WineHive> hive(new WineHive);
+    hive->path_ = path;
+    hive->adopt(std::move(parsed));
+    return hive;
+}
+
+void WineHive::adopt(Parsed&& parsed)
+{
+    text_ = std::move(parsed.text);
+    headerEnd_ = parsed.headerEnd;
+    relativeTo_ = std::move(parsed.relativeTo);
+    arch_ = std::move(parsed.arch);
+    nodes_ = std::move(parsed.nodes);
+    classNames_ = std::move(parsed.classNames);
+    stamp_ = parsed.stamp;
+    changes_ = 0;
+    for (const Node& n : nodes_)
+        changes_ += n.changed ? 1 : 0;
+}
+
+bool WineHive::reload(QString* error)
+{
+    Parsed parsed;
+    LargeString text;
+    if (!readFile(path_, text, parsed.stamp, error) || !parse(std::move(text), parsed, error, path_))
+        return false;
+
+    // Match the new keys with the old by path: a key still there keeps its
+    // id, a new key gets a fresh one.
+    std::vector<Id> finalId(parsed.nodes.size(), 0);
+    finalId[kRoot] = kRoot;
+    Id next = Id(nodes_.size());
+    std::vector<std::pair<Id, Id>> pending{{kRoot, kRoot}};  // new id, old id (0: none)
+    while (!pending.empty()) {
+        const auto [fresh, old] = pending.back();
+        pending.pop_back();
+        for (Id child : parsed.nodes[std::size_t(fresh)].children) {
+            const Id match = old ? findChild(old, parsed.nodes[std::size_t(child)].fold) : 0;
+            finalId[std::size_t(child)] = match ? match : next++;
+            pending.emplace_back(child, match);
+        }
+    }
+    LargeVector<Node> merged;
+    merged.resize(std::size_t(next));
+    for (Node& n : merged)
+        n.alive = false;
+    for (std::size_t i = 1; i < parsed.nodes.size(); ++i) {
+        Node& n = parsed.nodes[i];
+        if (!finalId[i])
+            continue;  // unreachable: not part of the tree
+        n.parent = i == std::size_t(kRoot) ? 0 : finalId[std::size_t(n.parent)];
+        for (Id& child : n.children)
+            child = finalId[std::size_t(child)];
+        merged[std::size_t(finalId[i])] = std::move(n);
+    }
+    parsed.nodes = std::move(merged);
+    adopt(std::move(parsed));
+    return true;
+}
+
+}  // namespace orv::platform
