@@ -73,6 +73,19 @@ WineHive::Id WineHive::findChild(Id parent, std::string_view fold) const
     return at != list.end() && node(*at).fold == fold ? *at : 0;
 }
 
+WineHive::Id WineHive::findPath(std::string_view path) const
+{
+    std::vector<std::string_view> levels;
+    splitKeyPath(path, levels);
+    Id id = kRoot;
+    for (std::string_view level : levels) {
+        id = findChild(id, foldName(level));
+        if (!id)
+            return 0;
+    }
+    return id;
+}
+
 void WineHive::loadValues(Node& n) const
 {
     if (n.valuesLoaded)
@@ -134,6 +147,18 @@ WineHive::Id WineHive::addChild(Id parent, std::string_view name)
     insertChild(parent, id);
     touch(id);
     touch(parent);
+    return id;
+}
+
+WineHive::Id WineHive::addPath(std::string_view path)
+{
+    std::vector<std::string_view> levels;
+    splitKeyPath(path, levels);
+    Id id = kRoot;
+    for (std::string_view level : levels) {
+        const Id child = findChild(id, foldName(level));
+        id = child ? child : addChild(id, level);
+    }
     return id;
 }
 
@@ -212,7 +237,8 @@ const WineHive::Value& WineHive::putValue(Id key, const Value& value)
 {
     std::vector<Value>& values = editValues(key);
     const std::string fold = foldName(value.name);
-    const auto same = std::find_if(values.begin(), values.end(), [&](const Value& v) { return isFoldedName(v.name, fold); });
+    const auto same =
+        std::find_if(values.begin(), values.end(), [&](const Value& v) { return isFoldedName(v.name, fold); });
     if (same != values.end()) {
         same->type = value.type;
         same->raw = value.raw;

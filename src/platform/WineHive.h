@@ -48,6 +48,9 @@ public:
     bool isLink(Id key) const { return node(key).link; }
     // The child whose upper-cased name is fold; 0 when there is none.
     Id findChild(Id parent, std::string_view fold) const;
+    // The key at path below the root (levels joined by backslashes, links
+    // not followed); 0 when it is missing.
+    Id findPath(std::string_view path) const;
     // The key's values in file order, parsed on first use.
     const std::vector<Value>& values(Id key);
     // The value whose upper-cased name is fold, read from the file's text
@@ -61,6 +64,8 @@ public:
     // Changes in memory. Each marks the keys it changes (a key whose
     // subkeys change counts as changed); save() writes them.
     Id addChild(Id parent, std::string_view name);
+    // The key at path below the root, its missing levels added.
+    Id addPath(std::string_view path);
     void removeTree(Id key);
     void clearKey(Id key);
     // The values for changing; marks the key changed.

@@ -1,0 +1,151 @@
+#pragma once
+// The registry backend over a Wine prefix's files (see WineRegistry.h for
+// what it offers). Its work is kept in one file per job:
+//  - WineRegistry.cpp: opening the prefix and the Reg* calls on one key;
+//  - WineRegistryBulk.cpp: the calls that read or write many items at once;
+//  - WineKeyLookup.cpp: the files read again when they change, and keys
+//    found by path through roots, links and the virtual keys;
+//  - WineUninstallView: the merged uninstall key (a class of its own);
+//  - WineRegistryWrite.cpp: changes in memory, their log, and writing them
+//    to the files or handing them to the prefix's server.
+
+#include "RegistryStore.h"
+#include "WineHive.h"
+#include "WineImportScript.h"
+#include "WineKeys.h"
+#include "WineServer.h"
+#include "WineUninstallView.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orv::platform {
+
+class WineRegistry final : public RegistryBackend {
+public:
+    explicit WineRegistry(QString prefix);
+    ~WineRegistry() override;
+
+    const QString& prefix() const { return prefix_; }
+    // Reads the prefix's files; false with *error when one cannot be read.
+    bool open(QString* error);
+
+    // ---- RegistryBackend
+    LONG root(HKEY predefined, KeyRef& out) override;
+    LONG openPath(KeyRef base, std::string_view path, KeyRef& out) override;
+    LONG createPath(KeyRef base, std::string_view path, KeyRef& out, bool& created) override;
+    LONG deletePath(KeyRef base, std::string_view path, bool wholeTree) override;
+    LONG subKeyAt(KeyRef key, DWORD index, std::string& name) override;
+    LONG info(KeyRef key, KeyInfo& result) override;
+    LONG getValue(KeyRef key, std::string_view name, DWORD& type, std::string& data) override;
+    LONG valueAt(KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) override;
+    LONG setValue(KeyRef key, std::string_view name, DWORD type, std::string_view data) override;
+    LONG deleteValue(KeyRef key, std::string_view name) override;
+    LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out) override;
+    LONG setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed) override;
+    LONG beginTransaction() override;
+    LONG commitTransaction() override;
+    void rollbackTransaction() override;
+
+    // Runs after a new file is complete and before it replaces the old one.
+    static void setReplaceHook(std::function<void(const QString& file)> hook);
+
+private:
+    using Entry = WineUninstallView::Entry;
+    using Change = WineChange;
+
+    WineHive& hive(KeyRef key) { return *hives_[key.hive]; }
+    // Whether the file may be replaced, as found when the change began.
+    bool writable(int index) const { return index >= 0 && index < winekeys::kHiveCount && writable_[index]; }
+    WineHive* hiveOrNull(int index)
+    {
+        return index >= 0 && index < winekeys::kHiveCount ? hives_[index].get() : nullptr;
+    }
+    // A value's data as the calls give it: text values in UTF-8.
+    static std::string apiData(const WineHive::Value& value);
+
+    // ---- finding keys (WineKeyLookup.cpp)
+    void refresh(bool always = false);
+    LONG checkAlive(KeyRef key);
+    bool isRoot(KeyRef key) const;
+    KeyRef mappedRoot(KeyRef key);
+    KeyRef fixedKey(int index, std::string_view path);
+    WineHive::Id plainKey(int index, std::string_view path);
+    std::vector<std::string> virtualChildren(KeyRef key) const;
+    std::optional<KeyRef> valueHolder(KeyRef key, bool create = false);
+    bool findValue(KeyRef key, const std::string& fold, WineHive::Value* out = nullptr);
+    LONG followLink(KeyRef key, KeyRef& out, int depth = 0);
+    LONG step(KeyRef key, const std::string& fold, KeyRef& out, bool follow);
+    LONG walk(KeyRef base, const std::vector<std::string_view>& levels, KeyRef& out, bool followLast);
+
+    // ---- changing (WineRegistryWrite.cpp)
+    void log(Change change);
+    WineHive::Id ensurePlain(int index, std::string_view path);
+    LONG create(KeyRef base, const std::vector<std::string>& levels, KeyRef& out, bool& created);
+    LONG remove(KeyRef target, bool wholeTree, bool clearOnly);
+    void removeReal(KeyRef key);
+    void clearReal(KeyRef key);
+    // Runs change as one change of the files, or as part of the open
+    // transaction.
+    template <typename Fn>
+    LONG write(Fn&& change)
+    {
+        if (transaction_)
+            return change();
+        if (const LONG status = startWrite(); status != ERROR_SUCCESS)
+            return status;
+        const LONG status = change();
+        if (status != ERROR_SUCCESS) {
+            abandonWrite();
+            return status;
+        }
+        return finishWrite();
+    }
+    LONG startWrite();
+    void endWrite();
+    void abandonWrite();
+    void replay(const Change& change);
+    void refused(const QString& reason, long pid);
+    void failedToWrite(const QString& reason);
+    LONG finishWrite();
+
+    // Counts the changes written by any registry of this process.
+    static std::atomic<std::uint64_t> writesInProcess_;
+
+    QString prefix_;
+    WineServer server_;
+    WineHives hives_;
+    WineUninstallView view_{hives_};
+    std::string userSid_;
+    std::recursive_mutex mutex_;
+    std::vector<std::string_view> levels_;
+
+    std::uint64_t generation_ = 1;
+    std::unordered_map<std::string, KeyRef> paths_;
+    std::uint64_t pathsGeneration_ = 0;
+    std::string pathKey_;
+    std::vector<KeyRef> mappedRoots_;  // the keys HKEY_CLASSES_ROOT and HKEY_CURRENT_CONFIG stand for
+
+    std::chrono::steady_clock::time_point lastCheck_{};
+    std::uint64_t lastWrites_ = 0;
+    bool writable_[winekeys::kHiveCount] = {};
+    int folderLock_ = -1;
+    bool writing_ = false;
+    bool transaction_ = false;
+    std::vector<Change> changes_;
+    QString lastProblem_;
+};
+
+}  // namespace orv::platform
