@@ -114,6 +114,17 @@ QProcessEnvironment prefixEnvironment(const QString& prefix)
     return environment;
 }
 
+// wine with arguments (the program first), in folder and the prefix,
+// reading nothing.
+void prepareWine(QProcess& wine, const QStringList& arguments, const QString& folder, const QString& prefix)
+{
+    wine.setProgram(WineServer::wineProgram());
+    wine.setArguments(arguments);
+    wine.setWorkingDirectory(folder);
+    wine.setProcessEnvironment(prefixEnvironment(prefix));
+    wine.setStandardInputFile(QProcess::nullDevice());
+}
+
 }  // namespace
 
 unsigned WineShell::winExec(const QString& commandLine, int /*showCmd*/)
@@ -122,11 +133,7 @@ unsigned WineShell::winExec(const QString& commandLine, int /*showCmd*/)
     if (launch.arguments.isEmpty() || launch.arguments.first().isEmpty())
         return WINEXEC_FILE_NOT_FOUND;
     QProcess wine;
-    wine.setProgram(WineServer::wineProgram());
-    wine.setArguments(launch.arguments);
-    wine.setWorkingDirectory(launch.folder);
-    wine.setProcessEnvironment(prefixEnvironment(prefix_));
-    wine.setStandardInputFile(QProcess::nullDevice());
+    prepareWine(wine, launch.arguments, launch.folder, prefix_);
     return wine.startDetached() ? WINEXEC_STARTED : WINEXEC_FILE_NOT_FOUND;
 }
 
@@ -136,11 +143,7 @@ int WineShell::runAndWait(const QString& commandLine, int /*windowStyle*/)
     if (launch.arguments.isEmpty() || launch.arguments.first().isEmpty())
         return -1;
     QProcess wine;
-    wine.setProgram(WineServer::wineProgram());
-    wine.setArguments(launch.arguments);
-    wine.setWorkingDirectory(launch.folder);
-    wine.setProcessEnvironment(prefixEnvironment(prefix_));
-    wine.setStandardInputFile(QProcess::nullDevice());
+    prepareWine(wine, launch.arguments, launch.folder, prefix_);
     wine.setProcessChannelMode(QProcess::ForwardedChannels);
     wine.start();
     if (!wine.waitForStarted(-1))
@@ -182,11 +185,7 @@ qintptr WineShell::shellExecute(const ShellExecuteRequest& request)
     }
     // Opened as Windows opens it, by its association in the prefix.
     QProcess wine;
-    wine.setProgram(WineServer::wineProgram());
-    wine.setArguments({QStringLiteral("start"), QStringLiteral("/unix"), path});
-    wine.setWorkingDirectory(QFileInfo(path).absolutePath());
-    wine.setProcessEnvironment(prefixEnvironment(prefix_));
-    wine.setStandardInputFile(QProcess::nullDevice());
+    prepareWine(wine, {QStringLiteral("start"), QStringLiteral("/unix"), path}, QFileInfo(path).absolutePath(), prefix_);
     return wine.startDetached() ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
 }
 
