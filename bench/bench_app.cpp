@@ -13,6 +13,8 @@
 #include "CommandLineMode.h"
 #include "FrmMain.h"
 #include "ListView.h"
+#include "BenchRegistry.h"
+#include "BenchTiming.h"
 #include "RegistryStore.h"
 
 #include <QAbstractItemView>
@@ -28,13 +30,10 @@
 
 namespace {
 
-bool setString(HKEY key, const char* name, const QByteArray& text)
-{
-    QByteArray data = text;
-    data.append('\0');
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
-                          DWORD(data.size())) == ERROR_SUCCESS;
-}
+using bench::entryName;
+using bench::measure;
+using bench::setString;
+constexpr bench::Report report(44);
 
 bool populate(int entries)
 {
@@ -42,11 +41,7 @@ bool populate(int entries)
     if (transaction.status() != ERROR_SUCCESS)
         return false;
     for (int i = 0; i < entries; ++i) {
-        const QByteArray name = QStringLiteral("{%1-0000-4000-8000-%2}")
-                                    .arg(i * 2654435761u % 100000000u, 8, 16, QChar(u'0'))
-                                    .arg(i, 12, 10, QChar(u'0'))
-                                    .toUtf8()
-                                    .toUpper();
+        const QByteArray name = entryName(i);
         const QByteArray path = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name;
         HKEY key = 0;
         if (RegCreateKeyA(HKEY_LOCAL_MACHINE, path.constData(), &key) != ERROR_SUCCESS)
@@ -67,33 +62,6 @@ bool populate(int entries)
             return false;
     }
     return transaction.commit() == ERROR_SUCCESS;
-}
-
-struct Stats {
-    double median = 0, best = 0;
-};
-
-Stats measure(int runs, const std::function<void()>& fn)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        times.push_back(t.nsecsElapsed() / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
-void report(const char* what, Stats s, double goal)
-{
-    if (goal > 0)
-        std::printf("%-44s median %7.3f s  best %7.3f s  goal < %.1f s: %s\n", what, s.median, s.best, goal,
-                    s.median < goal ? "met" : "MISSED");
-    else
-        std::printf("%-44s median %7.3f s  best %7.3f s\n", what, s.median, s.best);
-    std::fflush(stdout);
 }
 
 }  // namespace

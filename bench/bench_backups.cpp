@@ -11,6 +11,7 @@
 // Prints the median and best of each.
 
 #include "BackupExport.h"
+#include "BenchRegistry.h"
 #include "BackupFolder.h"
 #include "BackupText.h"
 #include "Check.h"
@@ -36,6 +37,9 @@
 
 namespace {
 
+using bench::entryName;
+using bench::setString;
+
 class BenchHost : public QWidget, public orv::platform::MainWindowHost {
 public:
     BenchHost() : list_(new orv::platform::ListView(this)) {}
@@ -51,23 +55,11 @@ private:
     orv::platform::ListView* list_;
 };
 
-bool setString(HKEY key, const char* name, const QByteArray& text)
-{
-    QByteArray data = text;
-    data.append('\0');
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
-                          DWORD(data.size())) == ERROR_SUCCESS;
-}
-
 bool populate(int entries)
 {
     orv::platform::RegistryTransaction transaction;
     for (int i = 0; i < entries; ++i) {
-        const QByteArray name = QStringLiteral("{%1-0000-4000-8000-%2}")
-                                    .arg(i * 2654435761u % 100000000u, 8, 16, QChar(u'0'))
-                                    .arg(i, 12, 10, QChar(u'0'))
-                                    .toUtf8()
-                                    .toUpper();
+        const QByteArray name = entryName(i);
         HKEY key = 0;
         if (RegCreateKeyA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name).constData(),
                           &key) != ERROR_SUCCESS)

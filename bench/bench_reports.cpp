@@ -6,6 +6,7 @@
 //    under the limit, showing it and painting the text box once (goal < 0.2 s).
 // Prints the median and best of each; exits 1 when a result is wrong.
 
+#include "BenchTiming.h"
 #include "FrmLaporan.h"
 #include "ListView.h"
 #include "MainWindowHost.h"
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+using bench::measure;
+constexpr bench::Report report(52);
 
 // The main window as the writers see it: its list, nothing more.
 class ListHost : public orv::platform::MainWindowHost {
@@ -69,31 +73,6 @@ QByteArray reportOfLength(int count)
     }
     text += QByteArray(count - int(text.size()) - 2, 'x') + "\r\n";
     return text;
-}
-
-struct Stats {
-    double median = 0, best = 0;
-};
-
-Stats measure(int runs, const std::function<void()>& prepare, const std::function<void()>& fn)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        fn();
-        times.push_back(t.nsecsElapsed() / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
-void report(const char* what, Stats s, double goal)
-{
-    std::printf("%-52s median %7.3f s  best %7.3f s  goal < %.1f s: %s\n", what, s.median, s.best, goal,
-                s.median < goal ? "met" : "MISSED");
-    std::fflush(stdout);
 }
 
 }  // namespace

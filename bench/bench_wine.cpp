@@ -13,6 +13,8 @@
 #include "Catalogue.h"
 #include "FrmMain.h"
 #include "ListView.h"
+#include "BenchRegistry.h"
+#include "BenchTiming.h"
 #include "RegistryStore.h"
 
 #include <QAbstractItemView>
@@ -31,24 +33,13 @@
 
 namespace {
 
+using bench::entryName;
+using bench::measure;
+using bench::setString;
+using bench::Stats;
+constexpr bench::Report report(48);
+
 const QByteArray kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-QByteArray entryName(int i)
-{
-    return QStringLiteral("{%1-0000-4000-8000-%2}")
-        .arg(i * 2654435761u % 100000000u, 8, 16, QChar(u'0'))
-        .arg(i, 12, 10, QChar(u'0'))
-        .toUtf8()
-        .toUpper();
-}
-
-bool setString(HKEY key, const char* name, const QByteArray& text)
-{
-    QByteArray data = text;
-    data.append('\0');
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()),
-                          DWORD(data.size())) == ERROR_SUCCESS;
-}
 
 // The entries of bench_app, written in one change; most in the 32-bit view
 // (as most installers in a prefix are 32-bit), every tenth in the 64-bit one.
@@ -77,33 +68,6 @@ bool populate(int entries)
             return false;
     }
     return transaction.commit() == ERROR_SUCCESS;
-}
-
-struct Stats {
-    double median = 0, best = 0;
-};
-
-Stats measure(int runs, const std::function<void(int)>& fn)
-{
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        fn(r);
-        times.push_back(double(t.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
-void report(const char* what, Stats s, double goal = 0)
-{
-    if (goal > 0)
-        std::printf("%-48s median %7.3f s  best %7.3f s  goal < %.1f s: %s\n", what, s.median, s.best, goal,
-                    s.median < goal ? "met" : "MISSED");
-    else
-        std::printf("%-48s median %7.3f s  best %7.3f s\n", what, s.median, s.best);
-    std::fflush(stdout);
 }
 
 QString argument(const QStringList& arguments, const QString& name, const QString& fallback)
