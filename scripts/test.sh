@@ -1,11 +1,95 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test offscreen.
+# Builds everything with warnings as errors and runs every test offscreen, then
+# builds and runs the whole suite again under AddressSanitizer (with its leak
+# checker) and UndefinedBehaviorSanitizer. A failed build stops at once; a
+# failed test or any sanitizer finding fails the run after both suites ran.
+# Both CTest summaries are printed at the end.
+#
+# Settings (environment):
+#   ORV_BUILD_DIR        the normal build's folder (default build-test)
+#   ORV_ASAN_BUILD_DIR   the sanitizer build's folder (default build-asan)
+#   ORV_SANITIZERS=0     skip the sanitizer build (a quicker local run)
+#   ORV_JOBS             parallel compile and test jobs (default: the cores)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+top=$(cd "$(dirname "$0")/.." && pwd -P)
+cd "$top"
 scripts/install-deps.sh
 scripts/setup-print-queue.sh
-build=${ORV_BUILD_DIR:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+
+jobs=${ORV_JOBS:-$(nproc)}
+normal_dir=${ORV_BUILD_DIR:-build-test}
+asan_dir=${ORV_ASAN_BUILD_DIR:-build-asan}
+
+# The compiler cache keys paths relative to the checkout, so a clone in
+# another folder (CI clones afresh each time) still hits it.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+section() { printf '\n==== %s ====\n' "$*"; }
+
+build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DORV_WARNINGS_AS_ERRORS=ON "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+}
+
+summaries=()
+failed=0
+
+# run_suite <label> <build dir>: runs CTest, keeps its summary for the end.
+run_suite() {
+  local label=$1 dir=$2 rc
+  section "Tests: $label"
+  set +e
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs") 2>&1 | tee "$dir/ctest.log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  # CTest's summary starts at "NN% tests passed"; without one, CTest itself failed.
+  local summary
+  summary=$(sed -n '/% tests passed/,$p' "$dir/ctest.log")
+  [ -n "$summary" ] || summary="CTest gave no summary (exit status $rc)"
+  summaries+=("== $label ($dir) ==" "$summary" "")
+  if [ "$rc" -ne 0 ]; then failed=1; fi
+}
+
+section "Build: normal (RelWithDebInfo)"
+build "$normal_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=
+run_suite "normal build" "$normal_dir"
+
+if [ "${ORV_SANITIZERS:-1}" != 0 ]; then
+  section "Build: AddressSanitizer + UndefinedBehaviorSanitizer"
+  # Benchmarks and the gallery only cost build time here: nothing runs them.
+  build "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined \
+    -DORV_BUILD_BENCH=OFF -DORV_SKIP_DIRS=tools/gallery
+  # Every process the tests start (the program, the registry tool, helpers)
+  # writes its findings to a file here, so that a finding in a child process
+  # whose exit status a test does not look at still fails the run.
+  logs="$top/$asan_dir/sanitizer-logs"
+  rm -rf "$logs"
+  mkdir -p "$logs"
+  export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+  export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1"
+  run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$asan_dir"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+  if compgen -G "$logs/*" >/dev/null; then
+    section "Sanitizer findings"
+    for f in "$logs"/*; do
+      printf -- '--- %s\n' "${f#"$top"/}"
+      cat "$f"
+    done
+    summaries+=("Sanitizer findings: $(find "$logs" -type f | wc -l) report file(s) in $asan_dir/sanitizer-logs" "")
+    failed=1
+  fi
+fi
+
+section "Summary"
+printf '%s\n' "${summaries[@]}"
+if [ "$failed" -ne 0 ]; then
+  echo "FAILED"
+  exit 1
+fi
+echo "All passed."
