@@ -211,7 +211,7 @@ void TestMainWindows::aboutBoxClosesFromEachPart()
             test::click(about->Label1, about->Label1->rect().center());
         else
             test::click(about, QPoint(20, 90));
-        closedByClick = !about->isVisible();
+        closedByClick = !shown || !shown->isVisible();  // closing may already have deleted it
     });
     QVERIFY(test::choose(main_->menuBar(), "&About"));
     QCOMPARE(dialogs.opened, QStringList{"FrmAbout"});
