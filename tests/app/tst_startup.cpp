@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +66,34 @@ void closeEverything()
     settle();
 }
 
+// Records, in order, when the named windows are shown or hidden and when the
+// named timers tick.
+class EventOrder : public QObject {
+public:
+    explicit EventOrder(QStringList names) : names_(std::move(names)) { qApp->installEventFilter(this); }
+    ~EventOrder() override { qApp->removeEventFilter(this); }
+
+    QStringList events;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QString name = watched->objectName();
+        if (!names_.contains(name))
+            return false;
+        switch (event->type()) {
+        case QEvent::Show: events << name + QStringLiteral(" shown"); break;
+        case QEvent::Hide: events << name + QStringLiteral(" hidden"); break;
+        case QEvent::Timer: events << name + QStringLiteral(" ticked"); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QStringList names_;
+};
+
 }  // namespace
 
 using orv::test::readFile;
@@ -80,7 +107,7 @@ private slots:
     void routing_data();
     void routing();
     void splashWindow();
-    void handOverAfterAboutOneSecond();
+    void handOverAtTheSplashTimersTick();
     void firstRunStampValuesAndTypes();
     void stampRewrittenAtEveryLoad();
     void unloadClosesEveryOtherWindow();
@@ -192,23 +219,25 @@ void TestStartup::splashWindow()
         image.save(shots + QStringLiteral("/FrmSplash.png"));
 }
 
-void TestStartup::handOverAfterAboutOneSecond()
+void TestStartup::handOverAtTheSplashTimersTick()
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
+    EventOrder order({QStringLiteral("FrmSplash"), QStringLiteral("tmrTimer"), QStringLiteral("frmmain")});
     QPointer<FrmSplash> splash = Main();
-    QTest::qWait(600);
-    if (elapsed.elapsed() < 900) {  // a loaded machine may oversleep; the check below still holds
-        QVERIFY(splash && splash->isVisible());
-        QVERIFY(FrmMain::instance() == nullptr);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(FrmMain::instance() != nullptr, 3000);
-    QVERIFY(elapsed.elapsed() >= 950);
+    QPointer<QTimer> timer = splash->tmrTimer;
+    // Loaded: the one-second timer runs, and the splash window is all there is.
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(splash->isVisible());
+    QVERIFY(FrmMain::instance() == nullptr);
+
+    QTRY_VERIFY_WITH_TIMEOUT(FrmMain::instance() != nullptr, 10000);
+    // The main window comes only with the tick, after the splash window went.
+    QCOMPARE(order.events, (QStringList{"FrmSplash shown", "tmrTimer ticked", "FrmSplash hidden", "frmmain shown"}));
+    // The timer goes with the splash window, so it cannot tick again.
     settle();
     QVERIFY(!splash);
-    // The timer ran once: the main window stays the only one.
-    QTest::qWait(1200);
-    QCOMPARE(FrmMain::instance()->isVisible(), true);
+    QVERIFY(!timer);
+    QVERIFY(FrmMain::instance()->isVisible());
 }
 
 void TestStartup::firstRunStampValuesAndTypes()

@@ -55,6 +55,14 @@ struct CheckWindow {
     }
 };
 
+// Delivers the events already posted or queued by the window system, so
+// that a check after it sees everything the input so far has caused.
+void deliverPendingEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 bool anyPixel(const QImage& image, const std::function<bool(QRgb)>& test)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -208,7 +216,8 @@ void TestCheck::clickUnchecked()
     w.press(w.onPicture());
     QCOMPARE(w.check->picture(), std::optional(CheckPicture::PushedNoValue));
     QCOMPARE(w.check->storedValue(), 1);  // already toggled while held
-    QTest::qWait(30);                     // no tick replaces the pushed picture
+    deliverPendingEvents();
+    QTRY_VERIFY(w.timersIdle());  // any tick that was due has come; the pushed picture stays
     QCOMPARE(w.check->picture(), std::optional(CheckPicture::PushedNoValue));
     QCOMPARE(w.clicks.count(), 0);
     w.release(w.onPicture());
@@ -344,7 +353,8 @@ void TestCheck::disabled()
     QCOMPARE(w.check->captionColor(), OleColor(0xC0C0C0));
     w.move(w.onPicture());
     w.click(w.onPicture());
-    QTest::qWait(30);
+    deliverPendingEvents();
+    QTRY_VERIFY(w.timersIdle());
     QCOMPARE(w.check->storedValue(), 1);
     QCOMPARE(w.clicks.count() + w.downs.count(), 0);
     QCOMPARE(w.check->picture(), std::optional(CheckPicture::CheckedDisabled));
@@ -388,7 +398,7 @@ void TestCheck::noTimerWhileStill()
     w.click(w.onCaption());
     QTRY_COMPARE(w.check->picture(), std::optional(CheckPicture::MouseoverChecked));
     QTRY_VERIFY(w.timersIdle());
-    QTest::qWait(50);
+    deliverPendingEvents();  // with no timer running, only an event could start one
     QVERIFY(w.timersIdle());
 }
 

@@ -6,7 +6,6 @@
 #include "Shell.h"
 #include "ShellRecorder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -30,6 +29,12 @@ QString writeScript(const QString& path, const QByteArray& body)
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+bool touch(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
 }
 
 QByteArray readAll(const QString& path)
@@ -83,15 +88,21 @@ private slots:
         Q_UNUSED(out);
     }
 
-    void winExecNeverWaits()
+    void winExecReturnsWhileTheProgramRuns()
     {
+        // The program finishes only when the test lets it; had WinExec waited
+        // for its end, the program would have given up waiting first.
         QTemporaryDir dir;
-        const QString script = writeScript(dir.filePath(QStringLiteral("slow")), "sleep 3");
+        const QString go = dir.filePath(QStringLiteral("go"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const QString script = writeScript(dir.filePath(QStringLiteral("waiter")),
+                                           "i=0; while [ ! -e \"$1\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                           "if [ -e \"$1\" ]; then echo finished > \"$2\"; else echo gave up > \"$2\"; fi");
         SystemShell shell;
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(shell.winExec(script, SW_SHOWNORMAL) > 31);
-        QVERIFY2(timer.elapsed() < 1500, "WinExec must return at once");
+        QVERIFY(shell.winExec(QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(script, go, out), SW_SHOWNORMAL) > 31);
+        QVERIFY2(!QFileInfo::exists(out), "WinExec returned only after the program had ended");
+        QVERIFY(touch(go));
+        QTRY_COMPARE(readAll(out), QByteArray("finished\n"));
     }
 
     void winExecFailures()
@@ -179,20 +190,34 @@ private slots:
 
     void restartPromptNoDoesNothing()
     {
+        // The restart command logs its first argument. After "No" and then
+        // "Yes", once the second command has run, the log holds it alone.
         QTemporaryDir dir;
-        const QString marker = dir.filePath(QStringLiteral("restarted"));
-        EnvGuard env("ORVINTALE_RESTART_COMMAND", ("touch \"" + marker + "\"").toUtf8());
+        const QString log = dir.filePath(QStringLiteral("restarts.log"));
+        const QString logger = writeScript(dir.filePath(QStringLiteral("restart")), "echo \"$1\" >> \"$2\"");
+        auto commandLogging = [&](const char* answer) {
+            return QStringLiteral("\"%1\" %2 \"%3\"").arg(logger, QLatin1String(answer), log).toUtf8();
+        };
         orv::test::MessageRecorder recorder;
         recorder.answers.enqueue(MsgAnswer::No);
+        recorder.answers.enqueue(MsgAnswer::Yes);
         SystemShell shell;
-        shell.restartDialog(nullptr, QString(), EWX_REBOOT_POWEROFF_TYPE);
+        {
+            EnvGuard env("ORVINTALE_RESTART_COMMAND", commandLogging("no"));
+            shell.restartDialog(nullptr, QString(), EWX_REBOOT_POWEROFF_TYPE);
+        }
         QCOMPARE(recorder.requests.size(), 1);
         QCOMPARE(recorder.requests[0].text, restartPrompt());
         QCOMPARE(recorder.requests[0].title, kRestartTitle);
         QCOMPARE(recorder.requests[0].buttons, MsgButtons::YesNo);
         QCOMPARE(recorder.requests[0].icon, MsgIcon::Question);
-        QTest::qWait(300);
-        QVERIFY(!QFileInfo::exists(marker));
+        {
+            EnvGuard env("ORVINTALE_RESTART_COMMAND", commandLogging("yes"));
+            shell.restartDialog(nullptr, QString(), EWX_REBOOT_POWEROFF_TYPE);
+        }
+        QCOMPARE(recorder.requests.size(), 2);
+        QTRY_VERIFY(readAll(log).endsWith("\n"));
+        QCOMPARE(readAll(log), QByteArray("yes\n"));
     }
 
     void restartPromptYesRunsTheRestartCommand()
