@@ -31,6 +31,10 @@ int DialogScript::run(QDialog& dialog)
     const QString name = dialog.objectName();
     opened.append(name);
     QPointer<QDialog> window(&dialog);
+    // As QDialog::exec() does: a window that deletes itself when closed lives
+    // until the run ends, so an action may still look at it after closing it.
+    const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     int result = QDialog::Rejected;
     const QMetaObject::Connection finished =
         QObject::connect(&dialog, &QDialog::finished, [&result](int code) { result = code; });
@@ -57,6 +61,8 @@ int DialogScript::run(QDialog& dialog)
     if (window) {
         QObject::disconnect(finished);
         result = window->result();
+        if (deleteOnClose)
+            delete window.data();
     }
     return result;
 }

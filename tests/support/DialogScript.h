@@ -4,8 +4,10 @@
 // name, shown and made active, and handed to the action scripted for that
 // name, which works its real controls (clicks, typing). Whatever the action
 // leaves open is closed, so the command that opened the window goes on and
-// returns. No event loop is nested: a failed check inside an action fails
-// the test at once instead of leaving a window waiting for a time-out.
+// returns; a window that deletes itself when closed is deleted then, as
+// QDialog::exec() would. No event loop is nested: a failed check inside an
+// action fails the test at once instead of leaving a window waiting for a
+// time-out.
 
 #include "DialogRunner.h"
 
