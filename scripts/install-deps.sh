@@ -7,7 +7,7 @@
 # there to try this script itself, e.g. with a package that is not installed.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config ccache qt6-base-dev qt6-base-dev-tools
+packages=(build-essential cmake ninja-build pkg-config ccache lld qt6-base-dev qt6-base-dev-tools
           libgl-dev libsqlite3-dev libsodium-dev desktop-file-utils fonts-dejavu-core)
 packages+=(cups printer-driver-cups-pdf poppler-utils)  # printing: the PDF print queue, reading PDFs back
 packages+=(wine)  # the tests on a real Wine prefix made by wineboot
