@@ -25,8 +25,6 @@ inline const QString kMainCaption = QStringLiteral("Orvintale Uninstaller Cleanu
 // Start-up's registry places.
 inline const QString kProductSettingsKey =
     QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Brekmoss Software\\Orvintale Uninstaller");
-inline const QString kProtectionKey = QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop");
-inline const QString kProtectionValue = QStringLiteral("Orvintale Uninstaller");
 
 // The program's file version: major.minor.revision in plain decimal, from
 // CMake's project(VERSION); "3.0.53" for version 3.0.53.

@@ -5,13 +5,12 @@
 #include "FrmMain.h"
 #include "Manifest.h"
 #include "frmLogin.h"
-#include "modRegistry1.h"
+#include "ProtectionStore.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
-#include <QVariant>
 
 namespace orv::app {
 
@@ -25,8 +24,7 @@ void withoutQuitOnLastWindow(const std::function<void()>& fn)
 
 bool protectionSwitchOn()
 {
-    const QVariant value = modRegistry1::GetValue(kProtectionKey, kProtectionValue);
-    return value.typeId() == QMetaType::Int && value.toInt() == 1;
+    return orv::protection::protectionFlag() == 1;
 }
 
 FrmSplash::FrmSplash(QWidget* parent) : QWidget(parent)
