@@ -1,6 +1,7 @@
 #include "FrmAbout.h"
 
 #include "AppSettings.h"
+#include "FixedForm.h"
 #include "Twips.h"
 #include "XPButton.h"
 
@@ -8,6 +9,9 @@
 #include <QMouseEvent>
 
 namespace orv::app {
+
+using controls::kTwipsPerPixel;
+using controls::twips;
 namespace {
 
 // A click: the button goes down and comes up again over the same widget.
@@ -28,14 +32,8 @@ QString aboutText()
 FrmAbout::FrmAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("FrmAbout"));
+    controls::setUpFixedForm(*this, QStringLiteral("FrmAbout"), QStringLiteral("Orvintale Uninstaller- About"), 4950, 1590);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Orvintale Uninstaller- About"));
-    setFixedSize(twips(0, 0, 4950, 1590).size());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 
     Label1 = new QLabel(aboutText(), this);
     Label1->setObjectName(QStringLiteral("Label1"));

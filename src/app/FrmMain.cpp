@@ -26,6 +26,9 @@
 #include <QScreen>
 
 namespace orv::app {
+
+using controls::kTwipsPerPixel;
+using controls::twips;
 namespace {
 QPointer<FrmMain>& current()
 {

@@ -6,10 +6,12 @@
 #include "Check.h"
 #include "DragForm.h"
 #include "FittedText.h"
+#include "FixedForm.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
 #include "MessageBox.h"
 #include "Shell.h"
+#include "Twips.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 
@@ -25,11 +27,8 @@
 namespace orv::backups {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QRect twips(int x, int y, int width, int height)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
-}
+using controls::kTwipsPerPixel;
+using controls::twips;
 
 const QString kRootKey = QStringLiteral("r");
 const QString kSeeList = QStringLiteral("<< See list Backup");
@@ -125,13 +124,7 @@ FrmBackupRegistry::FrmBackupRegistry(platform::MainWindowHost& host, std::functi
 
 void FrmBackupRegistry::buildControls()
 {
-    setObjectName(QStringLiteral("FrmBackupRegistry"));
-    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Backup Registry"));
-    setFixedSize(twips(0, 0, 8535, 5640).size());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    controls::setUpFixedForm(*this, QStringLiteral("FrmBackupRegistry"), QStringLiteral("Orvintale Uninstaller - Backup Registry"), 8535, 5640);
 
     LblInformasi = label(QStringLiteral(">> New Backup :"), this, twips(120, 120, 5640, 255),
                          QStringLiteral("LblInformasi"), false, true);

@@ -4,6 +4,8 @@
 // system colour), the twips the windows measure in, and the rounding the
 // drawing code relies on.
 
+#include "Twips.h"
+
 #include <QColor>
 #include <QPalette>
 #include <QtGlobal>
@@ -36,8 +38,6 @@ inline long long roundHalfEven(double value)
 {
     return static_cast<long long>(std::nearbyint(value));
 }
-
-constexpr int kTwipsPerPixel = 15;
 
 // The pixel length a twips length shows as (nearest pixel, halves to even).
 inline int twipsToPixels(double twips)

@@ -2,6 +2,7 @@
 
 #include "DragForm.h"
 #include "FittedText.h"
+#include "FixedForm.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,14 +30,8 @@ EntryWindow::EntryWindow(QWidget* owner, const QString& objectName, const QStrin
                          Placement placement)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), placement_(placement)
 {
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    setFixedSize(twips(0, 0, size.width(), size.height()).size());
+    controls::setUpFixedForm(*this, objectName, caption, size.width(), size.height());
     setFont(windowFont());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 }
 
 void EntryWindow::dragBy(QWidget* child)
@@ -119,25 +114,6 @@ void setBoldColour(QWidget* widget, QColor colour)
     widget->setPalette(palette);
     if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && !label->text().isEmpty())
         platform::setFittedText(label, label->text());
-}
-
-QPixmap sidePicture(QSize size, const QString& caption)
-{
-    QPixmap picture(size);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(0, 0, 160));
-    gradient.setColorAt(1, QColor(110, 150, 255));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    painter.translate(size.width() / 2 + 6, size.height() - 12);
-    painter.rotate(-90);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(0, 0, caption);
-    return picture;
 }
 
 namespace {

@@ -4,6 +4,9 @@
 // the screen, moved by dragging its background (DragForm); positions and
 // sizes in twips; the fonts, colours and pictures they are drawn with.
 
+#include "FixedForm.h"
+#include "Twips.h"
+
 #include <QDialog>
 #include <QPixmap>
 #include <QRect>
@@ -13,12 +16,8 @@ class QLineEdit;
 
 namespace orv::entries {
 
-inline constexpr int kTwipsPerPixel = 15;
-
-constexpr QRect twips(int x, int y, int width, int height)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
-}
+using controls::kTwipsPerPixel;
+using controls::twips;
 
 class EntryWindow : public QDialog {
     Q_OBJECT
@@ -61,7 +60,7 @@ inline const QColor kDarkBlue(0, 0, 128);
 inline const QColor kBlue(0, 0, 255);
 
 // The pictures of the windows.
-QPixmap sidePicture(QSize size, const QString& caption);  // the tall picture on a window's left edge
+using controls::sidePicture;  // the tall picture on a window's left edge
 QPixmap uninstallPicture(int side);                      // image1 of the uninstall window
 QPixmap warningPicture(int side);
 QPixmap informationPicture(int side);                    // Picture1 of the details window

@@ -1,11 +1,13 @@
 #include "FrmOption.h"
 
 #include "Check.h"
-#include "FittedText.h"
 #include "DragForm.h"
+#include "FittedText.h"
+#include "FixedForm.h"
 #include "ListView.h"
 #include "MessageBox.h"
 #include "ShortcutPlaces.h"
+#include "Twips.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 
@@ -20,30 +22,8 @@
 namespace orv::options {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-QRect twips(int x, int y, int w, int h)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-}
-
-QPixmap sidePicture(QSize size)
-{
-    QPixmap picture(size);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, QColor(0, 0, 192));
-    gradient.setColorAt(1, QColor(120, 160, 255));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    painter.translate(size.width() / 2 + 6, size.height() - 12);
-    painter.rotate(-90);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(0, 0, QStringLiteral("Options"));
-    return picture;
-}
+using controls::kTwipsPerPixel;
+using controls::twips;
 
 QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
 {
@@ -61,17 +41,11 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), list_(list),
       shortcutTarget_(QCoreApplication::applicationFilePath())
 {
-    setObjectName(QStringLiteral("FrmOption"));
-    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Options"));
-    setFixedSize(twips(0, 0, 6255, 4500).size());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    controls::setUpFixedForm(*this, QStringLiteral("FrmOption"), QStringLiteral("Orvintale Uninstaller - Options"), 6255, 4500);
 
     auto* picture = new QLabel(this);
     picture->setGeometry(twips(0, 0, 1575, 4500));
-    picture->setPixmap(sidePicture(picture->size()));
+    picture->setPixmap(controls::sidePicture(picture->size(), QStringLiteral("Options")));
     picture->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the window: drag
 
     auto* outer = new controls::XPFrame(QString(), this);

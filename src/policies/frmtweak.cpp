@@ -5,6 +5,7 @@
 #include "FittedText.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
+#include "Twips.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 
@@ -18,11 +19,8 @@
 namespace orv::policies {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QRect twips(int x, int y, int w, int h)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-}
+using controls::kTwipsPerPixel;
+using controls::twips;
 
 // The decorative picture: a blue tile with a white tick.
 QPixmap tilePicture(QSize size)

@@ -1,9 +1,11 @@
 #include "frmLogin.h"
 
 #include "FittedText.h"
+#include "FixedForm.h"
 #include "Guarded.h"
 #include "MessageBox.h"
 #include "PasswordBox.h"
+#include "Twips.h"
 #include "XPButton.h"
 #include "XPFrame.h"
 
@@ -17,11 +19,8 @@
 namespace orv::protection {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QRect twips(int x, int y, int w, int h)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-}
+using controls::kTwipsPerPixel;
+using controls::twips;
 
 // The picture beside the password box: a padlock.
 QPixmap padlockPicture(QSize size)
@@ -67,14 +66,8 @@ frmLogin::frmLogin(std::function<void()> openMain, std::function<void()> endProg
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), openMain_(std::move(openMain)),
       endProgram_(std::move(endProgram))
 {
-    setObjectName(QStringLiteral("frmLogin"));
+    controls::setUpFixedForm(*this, QStringLiteral("frmLogin"), QStringLiteral("Enter Password"), 4080, 1680);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Enter Password"));
-    setFixedSize(twips(0, 0, 4080, 1680).size());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 
     XPFrame1 = new controls::XPFrame(QString(), this);
     XPFrame1->setObjectName(QStringLiteral("XPFrame1"));

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "PasswordBox.h"
 #include "PasswordSetup.h"
+#include "Twips.h"
 #include "XPButton.h"
 
 #include <QGroupBox>
@@ -17,11 +18,8 @@
 namespace orv::protection {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr QRect twips(int x, int y, int w, int h)
-{
-    return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, w / kTwipsPerPixel, h / kTwipsPerPixel);
-}
+using controls::kTwipsPerPixel;
+using controls::twips;
 
 QLabel* label(const QString& text, QWidget* parent, QRect where)
 {

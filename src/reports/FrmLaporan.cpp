@@ -2,6 +2,7 @@
 
 #include "DialogRunner.h"
 #include "DragForm.h"
+#include "FixedForm.h"
 #include "Guarded.h"
 #include "MessageBox.h"
 #include "ModOpenSave.h"
@@ -34,14 +35,8 @@ controls::XPButton* button(const QString& caption, const QString& name, QWidget*
 FrmLaporan::FrmLaporan(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("FrmLaporan"));
+    controls::setUpFixedForm(*this, QStringLiteral("FrmLaporan"), QStringLiteral("Orvintale Uninstaller - Report"), 9600, 6660);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Report"));
-    setFixedSize(twips(0, 0, 9600, 6660).size());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 
     XPFrame1 = new controls::XPFrame(QString(), this);
     XPFrame1->setObjectName(QStringLiteral("XPFrame1"));

@@ -3,6 +3,7 @@
 #include "DialogRunner.h"
 #include "DragForm.h"
 #include "FittedText.h"
+#include "FixedForm.h"
 #include "FrmLaporan.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
@@ -34,14 +35,8 @@ QRadioButton* option(const QString& caption, const QString& name, QWidget* paren
 FrmPilihLaporan::FrmPilihLaporan(platform::MainWindowHost& main)
     : QDialog(main.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main)
 {
-    setObjectName(QStringLiteral("FrmPilihLaporan"));
+    controls::setUpFixedForm(*this, QStringLiteral("FrmPilihLaporan"), QStringLiteral("Orvintale Uninstaller - Select Report"), 4680, 2280);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Orvintale Uninstaller - Select Report"));
-    setFixedSize(twips(0, 0, 4680, 2280).size());
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
 
     XPFrame1 = new controls::XPFrame(QString(), this);
     XPFrame1->setObjectName(QStringLiteral("XPFrame1"));

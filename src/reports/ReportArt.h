@@ -2,6 +2,8 @@
 // The report windows' pictures, drawn in code: a small report sheet and the
 // ruler strip above the viewer's text. Window placement helper in twips.
 
+#include "Twips.h"
+
 #include <QPixmap>
 #include <QRect>
 
@@ -12,10 +14,6 @@ QPixmap reportPicture(int size);
 // A ruler with inch and eighth marks along its length.
 QPixmap rulerPicture(QSize size);
 
-// A rectangle given in twips (15 to a pixel).
-constexpr QRect twips(int x, int y, int width, int height)
-{
-    return QRect(x / 15, y / 15, width / 15, height / 15);
-}
+using controls::twips;
 
 }  // namespace orv::reports

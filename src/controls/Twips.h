@@ -1,15 +1,16 @@
 #pragma once
-// Window positions and sizes are given in twips: 15 twips to a pixel.
+// Window and control positions are given in twips: 15 twips to a pixel.
 
 #include <QRect>
 
-namespace orv::app {
+namespace orv::controls {
 
 inline constexpr int kTwipsPerPixel = 15;
 
+// A rectangle given in twips, in whole pixels (each length cut down).
 constexpr QRect twips(int x, int y, int width, int height)
 {
     return QRect(x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
 }
 
-}  // namespace orv::app
+}  // namespace orv::controls
