@@ -105,7 +105,6 @@ int main(int argc, char** argv)
     case RunMode::List: return choosePrefix ? usage() : printList(winePrefix);
     case RunMode::Windows: break;
     }
-    QGuiApplication::setApplicationDisplayName(orv::platform::kApplicationTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::platform::installUiPlatform();
     if (choosePrefix) {

@@ -29,7 +29,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvintale-reg-import"));
-    QGuiApplication::setApplicationDisplayName(orv::backups::kImportTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-reg-import"));
     orv::platform::installUiPlatform();
     using orv::platform::MsgBox;
