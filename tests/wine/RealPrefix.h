@@ -71,7 +71,11 @@ public:
         }
         if (output)
             *output = process.readAllStandardOutput();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (code != 0)  // a failing Wine command says why in the test's output
+            qWarning().noquote() << process.program() << process.arguments().join(' ') << "exited with" << code
+                                 << process.readAllStandardError();
+        return code;
     }
     // Starts it without waiting.
     void setUp(QProcess& process, QStringList command) const
