@@ -52,7 +52,7 @@ public:
     void operator()(const char* what, Stats s, double goal = 0) const
     {
         if (goal > 0)
-            std::printf("%-*s median %7.3f s  best %7.3f s  goal < %.1f s: %s\n", width_, what, s.median, s.best, goal,
+            std::printf("%-*s median %7.3f s  best %7.3f s  goal < %g s: %s\n", width_, what, s.median, s.best, goal,
                         s.median < goal ? "met" : "MISSED");
         else
             std::printf("%-*s median %7.3f s  best %7.3f s\n", width_, what, s.median, s.best);

@@ -110,7 +110,7 @@ void report(const char* what, Stats s, double goal)
 {
     std::printf("%-48s median %6.3f s  best %6.3f s  (processor %6.3f s)", what, s.median, s.best, s.processor);
     if (goal > 0)
-        std::printf("  goal < %.1f s: %s", goal, s.median < goal ? "met" : "MISSED");
+        std::printf("  goal < %g s: %s", goal, s.median < goal ? "met" : "MISSED");
     std::printf("\n");
     std::fflush(stdout);
 }
