@@ -10,7 +10,6 @@
 
 namespace orv::app {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 namespace {
 

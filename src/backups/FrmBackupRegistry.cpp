@@ -27,7 +27,6 @@
 namespace orv::backups {
 namespace {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 
 const QString kRootKey = QStringLiteral("r");

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>

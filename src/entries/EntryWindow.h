@@ -16,7 +16,6 @@ class QLineEdit;
 
 namespace orv::entries {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 
 class EntryWindow : public QDialog {

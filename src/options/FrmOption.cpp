@@ -14,15 +14,12 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 
 namespace orv::options {
 namespace {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 
 QRadioButton* option(const QString& caption, QWidget* parent, QRect where)

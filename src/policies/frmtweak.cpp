@@ -19,7 +19,6 @@
 namespace orv::policies {
 namespace {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 
 // The decorative picture: a blue tile with a white tick.

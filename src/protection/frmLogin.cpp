@@ -19,7 +19,6 @@
 namespace orv::protection {
 namespace {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 
 // The picture beside the password box: a padlock.

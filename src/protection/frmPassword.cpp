@@ -18,7 +18,6 @@
 namespace orv::protection {
 namespace {
 
-using controls::kTwipsPerPixel;
 using controls::twips;
 
 QLabel* label(const QString& text, QWidget* parent, QRect where)

@@ -5,6 +5,7 @@
 #include "PasswordHash.h"
 #include "ProtectionStore.h"
 #include "RegistryFixtures.h"
+#include "ScopedEnv.h"
 #include "TempRegistry.h"
 #include "clsEncryption.h"
 
@@ -17,28 +18,6 @@ using namespace orv::protection;
 namespace {
 
 const QString kDesktop = QStringLiteral("Control Panel\\Desktop");
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                            old_(qgetenv(name))
-    {
-        qputenv(name_, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace
 
@@ -157,10 +136,10 @@ void TestProtectionStore::sameSecret()
 void TestProtectionStore::cipherKeySetting()
 {
     {
-        ScopedEnv unset("ORVINTALE_PASSWORD_CIPHER_KEY", QByteArray());
+        orv::test::ScopedEnv unset("ORVINTALE_PASSWORD_CIPHER_KEY", QByteArray());
         QCOMPARE(passwordCipherKey(), QStringLiteral("Palimbrot Saxophonies"));
     }
-    ScopedEnv set("ORVINTALE_PASSWORD_CIPHER_KEY", "another key");
+    orv::test::ScopedEnv set("ORVINTALE_PASSWORD_CIPHER_KEY", "another key");
     QCOMPARE(passwordCipherKey(), QStringLiteral("another key"));
 }
 
@@ -186,7 +165,7 @@ void TestProtectionStore::storedPasswordInEitherForm()
     QFETCH(QString, typed);
     QFETCH(bool, match);
     const QString password = QStringLiteral("Old secret, 7!");
-    std::optional<ScopedEnv> key;
+    std::optional<orv::test::ScopedEnv> key;
     if (form.endsWith(QStringLiteral("setting")))
         key.emplace("ORVINTALE_PASSWORD_CIPHER_KEY", "a key of our own");
     QVERIFY(test::createKey(HKEY_CURRENT_USER, kDesktop));

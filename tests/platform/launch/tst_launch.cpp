@@ -1,9 +1,11 @@
 // The real process services (SystemShell), the replaceable hook
 // that tests use, and the program's folder.
 
+#include "Files.h"
 #include "MessageRecorder.h"
 #include "ProgramFolder.h"
 #include "Shell.h"
+#include "ScopedEnv.h"
 #include "ShellRecorder.h"
 
 #include <QFile>
@@ -37,32 +39,6 @@ bool touch(const QString& path)
     return file.open(QIODevice::WriteOnly);
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvGuard()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 }  // namespace
 
 class TestLaunch : public QObject {
@@ -81,10 +57,10 @@ private slots:
                                  .arg(script);
         QVERIFY(shell.winExec(line, SW_SHOWNORMAL) > 31);
         QTRY_VERIFY(QFileInfo(script + ".pwd").size() > 0);
-        QTRY_COMPARE(readAll(script + ".out"),
+        QTRY_COMPARE(orv::test::readFile(script + ".out"),
                      QByteArray("/X{6E5B8F1D-3E02-4C2A-9E65-1B3B34C8A0E1}\ntwo words\n$(id)\n;\n"));
         // Its own working folder: the program's folder.
-        QCOMPARE(readAll(script + ".pwd").trimmed(), QFileInfo(dir.path()).canonicalFilePath().toUtf8());
+        QCOMPARE(orv::test::readFile(script + ".pwd").trimmed(), QFileInfo(dir.path()).canonicalFilePath().toUtf8());
         Q_UNUSED(out);
     }
 
@@ -102,7 +78,7 @@ private slots:
         QVERIFY(shell.winExec(QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(script, go, out), SW_SHOWNORMAL) > 31);
         QVERIFY2(!QFileInfo::exists(out), "WinExec returned only after the program had ended");
         QVERIFY(touch(go));
-        QTRY_COMPARE(readAll(out), QByteArray("finished\n"));
+        QTRY_COMPARE(orv::test::readFile(out), QByteArray("finished\n"));
     }
 
     void winExecFailures()
@@ -125,7 +101,7 @@ private slots:
         SystemShell shell;
         const int code = shell.runAndWait(QStringLiteral("%1 \"the output\" \"%2\"").arg(script, marker), 2);
         QCOMPARE(code, 3);
-        QCOMPARE(readAll(marker), QByteArray("the output"));  // present as soon as the call returns
+        QCOMPARE(orv::test::readFile(marker), QByteArray("the output"));  // present as soon as the call returns
         QCOMPARE(shell.runAndWait(QStringLiteral("orvintale-no-such-program-here"), 2), -1);
         QCOMPARE(shell.runAndWait(QString(), 2), -1);
     }
@@ -136,7 +112,7 @@ private slots:
         const QString log = dir.filePath(QStringLiteral("tool.log"));
         const QString tool = writeScript(dir.filePath(QStringLiteral("fake-import")),
                                          QByteArray("printf '%s\\n' \"$@\" > '") + log.toUtf8() + "'");
-        EnvGuard env("ORVINTALE_REG_IMPORT", tool.toUtf8());
+        orv::test::ScopedEnv env("ORVINTALE_REG_IMPORT", tool.toUtf8());
         QCOMPARE(registryImportCommand(), QStringList{tool});
 
         const QString reg = dir.filePath(QStringLiteral("My Backup.REG"));
@@ -150,7 +126,7 @@ private slots:
         SystemShell shell;
         const qintptr result = shell.shellExecute({nullptr, QString(), reg, QString(), QString(), SW_SHOWNORMAL});
         QVERIFY(result > 32);
-        QTRY_COMPARE(readAll(log), reg.toUtf8() + "\n");
+        QTRY_COMPARE(orv::test::readFile(log), reg.toUtf8() + "\n");
         QVERIFY(!openerCalled);
         setDocumentOpener(nullptr);
     }
@@ -203,7 +179,7 @@ private slots:
         recorder.answers.enqueue(MsgAnswer::Yes);
         SystemShell shell;
         {
-            EnvGuard env("ORVINTALE_RESTART_COMMAND", commandLogging("no"));
+            orv::test::ScopedEnv env("ORVINTALE_RESTART_COMMAND", commandLogging("no"));
             shell.restartDialog(nullptr, QString(), EWX_REBOOT_POWEROFF_TYPE);
         }
         QCOMPARE(recorder.requests.size(), 1);
@@ -212,12 +188,12 @@ private slots:
         QCOMPARE(recorder.requests[0].buttons, MsgButtons::YesNo);
         QCOMPARE(recorder.requests[0].icon, MsgIcon::Question);
         {
-            EnvGuard env("ORVINTALE_RESTART_COMMAND", commandLogging("yes"));
+            orv::test::ScopedEnv env("ORVINTALE_RESTART_COMMAND", commandLogging("yes"));
             shell.restartDialog(nullptr, QString(), EWX_REBOOT_POWEROFF_TYPE);
         }
         QCOMPARE(recorder.requests.size(), 2);
-        QTRY_VERIFY(readAll(log).endsWith("\n"));
-        QCOMPARE(readAll(log), QByteArray("yes\n"));
+        QTRY_VERIFY(orv::test::readFile(log).endsWith("\n"));
+        QCOMPARE(orv::test::readFile(log), QByteArray("yes\n"));
     }
 
     void restartPromptYesRunsTheRestartCommand()
@@ -226,7 +202,7 @@ private slots:
         const QString marker = dir.filePath(QStringLiteral("restarted"));
         const QString touch = QStandardPaths::findExecutable(QStringLiteral("touch"));
         QVERIFY(!touch.isEmpty());
-        EnvGuard env("ORVINTALE_RESTART_COMMAND", ("\"" + touch + "\" \"" + marker + "\"").toUtf8());
+        orv::test::ScopedEnv env("ORVINTALE_RESTART_COMMAND", ("\"" + touch + "\" \"" + marker + "\"").toUtf8());
         QCOMPARE(restartCommand(), QStringLiteral("\"%1\" \"%2\"").arg(touch, marker));
         orv::test::MessageRecorder recorder;
         recorder.answers.enqueue(MsgAnswer::Yes);
@@ -237,7 +213,7 @@ private slots:
 
     void restartCommandDefault()
     {
-        EnvGuard env("ORVINTALE_RESTART_COMMAND", QByteArray());
+        orv::test::ScopedEnv env("ORVINTALE_RESTART_COMMAND", QByteArray());
         QCOMPARE(restartCommand(), QStringLiteral("systemctl reboot"));
     }
 
@@ -266,7 +242,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString home = dir.filePath(QStringLiteral("a/b/home"));
-        EnvGuard env("ORVINTALE_HOME", home.toUtf8());
+        orv::test::ScopedEnv env("ORVINTALE_HOME", home.toUtf8());
         QCOMPARE(programFolder(), home);
         QVERIFY(QFileInfo(home).isDir());
         QCOMPARE(programFile(QStringLiteral("temp.tmp")), home + QStringLiteral("/temp.tmp"));
@@ -278,8 +254,8 @@ private slots:
     void programFolderDefault()
     {
         QTemporaryDir dir;
-        EnvGuard home("ORVINTALE_HOME", QByteArray());
-        EnvGuard data("XDG_DATA_HOME", dir.path().toUtf8());
+        orv::test::ScopedEnv home("ORVINTALE_HOME", QByteArray());
+        orv::test::ScopedEnv data("XDG_DATA_HOME", dir.path().toUtf8());
         QCOMPARE(programFolder(), dir.path() + QStringLiteral("/orvintale-uninstaller"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(programFolder()).constData(), &st), 0);
