@@ -15,7 +15,14 @@ if [ "${1:-}" = "--own-store" ]; then
 fi
 scripts/install-deps.sh
 build=${ORV_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF >/dev/null
+# The compiler cache keys paths relative to the checkout, as the test command's does.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF \
+    "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 if [ "$own_store" = 0 ] && [ -z "${ORVINTALE_REGISTRY:-}" ]; then
     demo=$(cd "$build" && pwd)/demo-store
@@ -27,5 +34,12 @@ if [ "$own_store" = 0 ] && [ -z "${ORVINTALE_REGISTRY:-}" ]; then
             { rm -rf "$ORVINTALE_REGISTRY"; exit 1; }
     fi
     echo "run.sh: demo store $demo (scripts/run.sh --own-store starts on your own store)"
+fi
+# Windows need a desktop session; --list prints without one.
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " != *" --list "* ]]; then
+    echo "run.sh: no desktop session to show the program in (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+    echo "run.sh: start it from a desktop session, or without one: xvfb-run scripts/run.sh, or" >&2
+    echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list." >&2
+    exit 1
 fi
 exec "$build/src/app/orvintale-uninstaller" "$@"
