@@ -38,7 +38,7 @@ fi
 # Windows need a desktop session; --list prints without one.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " != *" --list "* ]]; then
     echo "run.sh: no desktop session to show the program in (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-    echo "run.sh: start it from a desktop session, or without one: xvfb-run scripts/run.sh, or" >&2
+    echo "run.sh: start it from a desktop session, or without one: xvfb-run scripts/run.sh (package xvfb), or" >&2
     echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list." >&2
     exit 1
 fi
