@@ -7,5 +7,5 @@ add_dependencies(bench_app orvintale-uninstaller)
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark and its checks keep working.
   add_test(NAME bench_app_smoke COMMAND bench_app 200 1)
-  set_tests_properties(bench_app_smoke PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orv_use_test_fonts(bench_app_smoke)
 endif()

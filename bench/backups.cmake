@@ -9,5 +9,5 @@ target_link_libraries(bench_backups PRIVATE orv_backups)
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark keeps working.
   add_test(NAME bench_backups_smoke COMMAND bench_backups --entries 200 --files 20 --runs 1)
-  set_tests_properties(bench_backups_smoke PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orv_use_test_fonts(bench_backups_smoke)
 endif()

@@ -6,4 +6,5 @@ target_link_libraries(bench_login PRIVATE orv_protection orv_platform Qt6::Core)
 if(ORV_BUILD_TESTS)
   # One run as a test, so that the benchmark keeps working.
   add_test(NAME bench_login_smoke COMMAND bench_login 1)
+  orv_use_test_fonts(bench_login_smoke)
 endif()

@@ -10,4 +10,5 @@ add_dependencies(bench_regfile orvintale-reg)
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark keeps working.
   add_test(NAME bench_regfile_smoke COMMAND bench_regfile --entries 200 --runs 1)
+  orv_use_test_fonts(bench_regfile_smoke)
 endif()

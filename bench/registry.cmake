@@ -5,4 +5,5 @@ target_link_libraries(bench_registry PRIVATE orv_registry orv_platform Qt6::Core
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark and its checks keep working.
   add_test(NAME bench_registry_smoke COMMAND bench_registry 200)
+  orv_use_test_fonts(bench_registry_smoke)
 endif()

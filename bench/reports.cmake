@@ -7,5 +7,5 @@ target_link_libraries(bench_reports PRIVATE orv_reports)
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark keeps working.
   add_test(NAME bench_reports_smoke COMMAND bench_reports 200 1)
-  set_tests_properties(bench_reports_smoke PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orv_use_test_fonts(bench_reports_smoke)
 endif()

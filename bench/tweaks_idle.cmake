@@ -8,5 +8,5 @@ target_link_libraries(bench_tweaks_idle PRIVATE orv_policies orv_platform Qt6::W
 if(ORV_BUILD_TESTS)
   # A short run as a test, so that the benchmark keeps working.
   add_test(NAME bench_tweaks_idle_smoke COMMAND bench_tweaks_idle --seconds 1)
-  set_tests_properties(bench_tweaks_idle_smoke PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  orv_use_test_fonts(bench_tweaks_idle_smoke)
 endif()

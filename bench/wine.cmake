@@ -12,4 +12,5 @@ if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark keeps working (without Wine:
   # its run alone would take longer than everything else).
   add_test(NAME bench_wine_smoke COMMAND bench_wine --entries 200 --runs 1 --no-wine)
+  orv_use_test_fonts(bench_wine_smoke)
 endif()

@@ -11,8 +11,10 @@
 # standard library's own bounds and precondition checks.
 #
 # Run-time options are environment variables (ASAN_OPTIONS, UBSAN_OPTIONS);
-# scripts/test.sh sets them. The leak checker runs with no suppressions: the
-# whole suite, windows included, reports no leak from Qt or fontconfig.
+# scripts/test.sh sets them. The leak checker's suppressions, for leaks inside
+# system libraries only, are tests/sanitizer/lsan-suppressions.txt; every test
+# gets them (OrvTesting.cmake), and tests/sanitizer proves that a leak in the
+# program's own code still fails.
 set(ORV_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined (empty: none)")
 
 if(ORV_SANITIZE)
@@ -20,4 +22,7 @@ if(ORV_SANITIZE)
                       -D_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=${ORV_SANITIZE})
   message(STATUS "Sanitizers: ${ORV_SANITIZE}")
+  if(ORV_SANITIZE MATCHES "address")
+    set(ORV_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan-suppressions.txt")
+  endif()
 endif()

@@ -1,3 +1,51 @@
+# Fonts. Every test reads a font cache of the build's own, made by the setup
+# test font_cache before any test that needs it starts, so no test process
+# scans font folders itself or reads a system or user cache that another
+# process (a package install, fc-cache, another test) may be rewriting. The
+# configuration takes the system's font folders and rules, but not the
+# user's fonts or the system's cache folders.
+set(ORV_FONTCONFIG_FILE "${CMAKE_BINARY_DIR}/fontconfig/fonts.conf")
+if(ORV_BUILD_TESTS)
+  file(CONFIGURE OUTPUT "${ORV_FONTCONFIG_FILE}" @ONLY CONTENT [[<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<!-- Written by CMake for the tests; see cmake/OrvTesting.cmake. -->
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <cachedir>@CMAKE_BINARY_DIR@/fontconfig/cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+</fontconfig>
+  ]])
+  find_program(ORV_FC_CACHE fc-cache REQUIRED)
+  add_test(NAME font_cache COMMAND "${ORV_FC_CACHE}")
+  set_tests_properties(font_cache PROPERTIES
+    ENVIRONMENT "FONTCONFIG_FILE=${ORV_FONTCONFIG_FILE}" FIXTURES_SETUP font_cache)
+endif()
+
+# The environment every test runs in (orv_test_environment(<var> <scratch>)):
+# offscreen, the build's font cache, and the leak checker's suppressions in a
+# sanitizer build.
+function(orv_test_environment var scratch)
+  set(env "QT_QPA_PLATFORM=offscreen" "FONTCONFIG_FILE=${ORV_FONTCONFIG_FILE}")
+  if(scratch)
+    list(APPEND env "ORVINTALE_REGISTRY=${scratch}/registry" "ORVINTALE_HOME=${scratch}/home"
+         "XDG_DATA_HOME=${scratch}/xdg-data" "XDG_CONFIG_HOME=${scratch}/xdg-config" "XDG_RUNTIME_DIR=${scratch}/runtime")
+  endif()
+  if(ORV_LSAN_SUPPRESSIONS)
+    # print_suppressions=0: a suppressed leak writes nothing to the log folder,
+    # where any file fails the run.
+    list(APPEND env "LSAN_OPTIONS=suppressions=${ORV_LSAN_SUPPRESSIONS}:print_suppressions=0")
+  endif()
+  set(${var} "${env}" PARENT_SCOPE)
+endfunction()
+
+# orv_use_test_fonts(<test>...): tests registered with add_test directly get
+# the same environment (without a scratch folder) and wait for the font cache.
+function(orv_use_test_fonts)
+  orv_test_environment(env "")
+  set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED font_cache)
+endfunction()
+
 # orv_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # Builds one QtTest executable and registers it with CTest. Every test runs
 # offscreen and against a registry store and program folder of its own, so
@@ -9,9 +57,8 @@ function(orv_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")  # Qt creates the runtime folder only inside an existing one
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVINTALE_REGISTRY=${scratch}/registry;ORVINTALE_HOME=${scratch}/home;XDG_DATA_HOME=${scratch}/xdg-data;XDG_CONFIG_HOME=${scratch}/xdg-config;XDG_RUNTIME_DIR=${scratch}/runtime"
-    TIMEOUT 300)
+  orv_test_environment(env "${scratch}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED font_cache TIMEOUT 300)
 endfunction()
 
 # Qt's test library adds the absolute source and build folders of every test

@@ -8,7 +8,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache lld qt6-base-dev qt6-base-dev-tools
-          libgl-dev libsqlite3-dev libsodium-dev desktop-file-utils fonts-dejavu-core)
+          libgl-dev libsqlite3-dev libsodium-dev desktop-file-utils fontconfig fonts-dejavu-core)
+packages+=(clang libclang-rt-14-dev llvm)  # the sanitizer build: clang, its sanitizer runtimes, the symbolizer
 packages+=(cups printer-driver-cups-pdf poppler-utils)  # printing: the PDF print queue, reading PDFs back
 packages+=(wine)  # the tests on a real Wine prefix made by wineboot
 if [ -n "${ORV_DEPS_PACKAGES:-}" ]; then

@@ -14,6 +14,11 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$top"
 scripts/install-deps.sh
+# A fresh machine's font caches may be missing or older than its fonts (a
+# package was installed after they were made): bring them up to date, so the
+# program started from the tests lays out text as on a settled machine. The
+# tests themselves read a cache of the build's own (cmake/OrvTesting.cmake).
+fc-cache
 scripts/setup-print-queue.sh
 
 jobs=${ORV_JOBS:-$(nproc)}
@@ -57,14 +62,18 @@ run_suite() {
 }
 
 section "Build: normal (RelWithDebInfo)"
-build "$normal_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE=
+# Line tables only (-g1): backtraces keep their functions and lines, and the
+# build takes a fifth less time than with full debugging information.
+build "$normal_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_SANITIZE= -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 run_suite "normal build" "$normal_dir"
 
 if [ "${ORV_SANITIZERS:-1}" != 0 ]; then
-  section "Build: AddressSanitizer + UndefinedBehaviorSanitizer"
+  section "Build: AddressSanitizer + UndefinedBehaviorSanitizer (clang)"
+  # Built with clang: it compiles this configuration a third faster than
+  # gcc, and a second compiler's warnings (errors here) catch more.
   # Benchmarks and the gallery only cost build time here: nothing runs them.
   build "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined \
-    -DORV_BUILD_BENCH=OFF -DORV_SKIP_DIRS=tools/gallery
+    -DCMAKE_CXX_COMPILER=clang++ -DORV_BUILD_BENCH=OFF -DORV_SKIP_DIRS=tools/gallery
   # Every process the tests start (the program, the registry tool, helpers)
   # writes its findings to a file here, so that a finding in a child process
   # whose exit status a test does not look at still fails the run.
@@ -73,8 +82,18 @@ if [ "${ORV_SANITIZERS:-1}" != 0 ]; then
   mkdir -p "$logs"
   export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
   export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1"
+  # Leaks inside system libraries (fontconfig) are suppressed, each with its
+  # reason; the test sanitizer_catches_own_leak checks that a leak in the
+  # program's own code still fails the run. CTest gives every test the same.
+  export LSAN_OPTIONS="suppressions=$top/tests/sanitizer/lsan-suppressions.txt:print_suppressions=0"
   run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$asan_dir"
-  unset ASAN_OPTIONS UBSAN_OPTIONS
+  # The suppressions must not hide a leak of the program's own: the canary
+  # test that proves it has to have run and passed.
+  if ! grep -Eq 'Test +#[0-9]+: sanitizer_catches_own_leak \.+ +Passed' "$asan_dir/ctest.log"; then
+    summaries+=("The leak checker was not shown to catch a leak of the program's own (sanitizer_catches_own_leak did not pass)" "")
+    failed=1
+  fi
+  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
   if compgen -G "$logs/*" >/dev/null; then
     section "Sanitizer findings"
     for f in "$logs"/*; do
