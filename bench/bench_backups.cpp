@@ -50,6 +50,7 @@ public:
     int ChkUninstallValue() override { return 1; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
+    void beforeEntryReplaced(const QString&) override {}
 
 private:
     orv::platform::ListView* list_;
