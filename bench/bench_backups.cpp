@@ -6,8 +6,8 @@
 //    at once) and the file's deletion (goal < 0.5 s for 20,000 entries);
 //  - LoadText alone, of that export;
 //  - panggil_Nodes with the F backups (goal < 0.2 s for 1,000 files);
-//  - for scale: Save of the whole export, and a click on the saved backup,
-//    which shows the whole file.
+//  - for scale: Save of the whole export (the rest of the export file read
+//    then), and a click on the saved backup, which shows it up to the limit.
 // Prints the median and best of each.
 
 #include "BackupExport.h"
@@ -50,6 +50,7 @@ public:
     int ChkUninstallValue() override { return 1; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
+    void beforeEntryReplaced(const QString&) override {}
 
 private:
     orv::platform::ListView* list_;

@@ -39,6 +39,7 @@ public:
     int ChkUninstallValue() override { return 1; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
+    void beforeEntryReplaced(const QString&) override {}
 
     QWidget window;
     orv::platform::ListView list;

@@ -37,8 +37,10 @@ public:
     virtual void panggil_Nodes() = 0;                    // fill the backup tree again
 
     // Right before an entry's key is deleted (uninstall clean-up, remove
-    // entry): the automatic backup of that entry.
+    // entry) or overwritten (a new entry of its name): the automatic backup
+    // of that entry. An error raised here stops the change.
     virtual void beforeEntryRemoved(FrmMain& main, const QString& keyName) = 0;
+    virtual void beforeEntryReplaced(FrmMain& main, const QString& keyName) = 0;
 
     // Policies and protection.
     virtual void showTweak(FrmMain& main) = 0;     // frmtweak, modal

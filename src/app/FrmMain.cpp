@@ -320,6 +320,11 @@ void FrmMain::beforeEntryRemoved(const QString& keyName)
     targets_->beforeEntryRemoved(*this, keyName);
 }
 
+void FrmMain::beforeEntryReplaced(const QString& keyName)
+{
+    targets_->beforeEntryReplaced(*this, keyName);
+}
+
 void FrmMain::Form_Unload()
 {
     uninstallKeyPath_.clear();

@@ -34,6 +34,7 @@ public:
     void panggil_Nodes() override {}
     // Placeholder: the automatic backup before an entry is removed.
     void beforeEntryRemoved(FrmMain&, const QString&) override {}
+    void beforeEntryReplaced(FrmMain&, const QString&) override {}
     // Placeholder: the policy window frmtweak.
     void showTweak(FrmMain&) override {}
     // Placeholder: the password set-up frmPassword.

@@ -39,10 +39,15 @@ public:
     void Hapus() override { backups_.Hapus(); }
     void repaintBackupTree() override { backups_.repaintBackupTree(); }
     void panggil_Nodes() override { backups_.panggil_Nodes(); }
-    // The automatic backup; a failed one does not stop the removal.
+    // The automatic backup; one that cannot be saved raises the error that
+    // stops the removal or the overwriting.
     void beforeEntryRemoved(FrmMain& main, const QString& keyName) override
     {
-        backups_.beforeEntryRemoved(main, keyName);
+        backups_.backUpEntry(main, keyName, backups::EntryChange::Removed);
+    }
+    void beforeEntryReplaced(FrmMain& main, const QString& keyName) override
+    {
+        backups_.backUpEntry(main, keyName, backups::EntryChange::Replaced);
     }
 
     // --- Policies ----------------------------------------------------------

@@ -5,35 +5,40 @@
 
 namespace orv::backups {
 
-QString backUpRemovedEntry(const BackupFolder& folder, const QString& uninstallKeyPath, const QString& key,
-                           const QDateTime& when, QString* error)
+EntryBackup backUpEntry(const BackupFolder& folder, const QString& uninstallKeyPath, const QString& key,
+                        EntryChange change, const QDateTime& when)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return QString();
-    };
+    auto fail = [](const QString& why) { return EntryBackup{QString(), why}; };
     if (key.isEmpty())
         return fail(QStringLiteral("no entry key was given"));
 
     HKEY root = 0;
     std::string subKey;
-    if (!regfile::parseKeyArgument(entryKeyPath(uninstallKeyPath, key), root, subKey, error))
-        return QString();
+    QString error;
+    if (!regfile::parseKeyArgument(entryKeyPath(uninstallKeyPath, key), root, subKey, &error))
+        return fail(error);
+    HKEY opened = 0;
+    const LONG status = RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &opened);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return {};  // already gone (its uninstaller removed it): nothing to keep
+    if (status == ERROR_SUCCESS)
+        RegCloseKey(opened);
     std::string bytes;
-    if (!regfile::exportKey(root, subKey, bytes, error))
-        return QString();
+    if (!regfile::exportKey(root, subKey, bytes, &error))
+        return fail(error);
 
-    QString fileName = removedEntryFileName(key, when);
+    QString fileName = entryBackupFileName(change == EntryChange::Removed ? QStringLiteral("removed")
+                                                                          : QStringLiteral("replaced"),
+                                           key, when);
     const QString stem = fileName.chopped(4);  // without ".reg"
     for (int n = 2; folder.contains(fileName); ++n) {
         if (n > 99)
             return fail(QStringLiteral("too many backups named %1 in %2").arg(stem, folder.path()));
         fileName = stem + QStringLiteral("-%1.reg").arg(n);
     }
-    if (!folder.save(fileName, QByteArray::fromStdString(bytes), error))
-        return QString();
-    return folder.filePath(fileName);
+    if (!folder.save(fileName, QByteArray::fromStdString(bytes), &error))
+        return fail(QStringLiteral("%1 could not be written: %2").arg(folder.filePath(fileName), error));
+    return {folder.filePath(fileName), QString()};
 }
 
 }  // namespace orv::backups

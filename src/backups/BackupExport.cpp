@@ -1,5 +1,6 @@
 #include "BackupExport.h"
 
+#include "MessageBox.h"
 #include "ProgramFolder.h"
 #include "RegFileStore.h"
 
@@ -21,6 +22,8 @@ QString entryKeyPath(const QString& uninstallKeyPath, const QString& key)
 
 void AppendLineToFile(const QString& text, const QString& file)
 {
+    if (QFileInfo(file).isSymLink())
+        return;
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
@@ -35,6 +38,11 @@ QString GetShortPath(const QString& path)
 
 bool ExportRegKey(const QString& keyPath, const QString& file, QString* error)
 {
+    if (QFileInfo(file).isSymLink() && !QFile::remove(file)) {
+        if (error)
+            *error = QStringLiteral("cannot replace the link %1").arg(file);
+        return false;
+    }
     AppendLineToFile(QString(), file);
     const QString target = GetShortPath(file);
     if (target.isEmpty()) {
@@ -43,6 +51,17 @@ bool ExportRegKey(const QString& keyPath, const QString& file, QString* error)
         return false;
     }
     return regfile::exportKeyToFile(keyPath, target, error);
+}
+
+bool exportForBackup(const QString& keyPath)
+{
+    QString error;
+    if (ExportRegKey(keyPath, exportFilePath(), &error))
+        return true;
+    platform::MsgBox(QStringLiteral("The registry key could not be exported: %1.\r\nThere is nothing to back up.")
+                         .arg(error),
+                     platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
+    return false;
 }
 
 }  // namespace orv::backups

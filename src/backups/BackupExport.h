@@ -22,7 +22,8 @@ QString exportFilePath();
 // An empty uninstallKeyPath stands for kUninstallKeyPath.
 QString entryKeyPath(const QString& uninstallKeyPath, const QString& key);
 
-// Appends text and CR LF to a file (UTF-8), creating it when needed. Every
+// Appends text and CR LF to a file (UTF-8), creating it when needed. A
+// symbolic link is not written through: nothing is appended then. Every
 // failure is ignored.
 void AppendLineToFile(const QString& text, const QString& file);
 
@@ -34,7 +35,13 @@ QString GetShortPath(const QString& path);
 // Exports keyPath ("HKEY_LOCAL_MACHINE\..." as the registry tool takes it)
 // and its subtree into file, replacing the file's content. The file is
 // created first with an empty line, which is what a failed export (a missing
-// key) leaves. Returns whether the export was written; *error says why not.
+// key) leaves. The file is the program's own scratch file: a symbolic link
+// in its place is removed, never written through. Returns whether the
+// export was written; *error says why not.
 bool ExportRegKey(const QString& keyPath, const QString& file, QString* error = nullptr);
+
+// ExportRegKey into the export file for the backup manager; a failed export
+// is said in a message (why, and that there is nothing to back up).
+bool exportForBackup(const QString& keyPath);
 
 }  // namespace orv::backups

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace orv::backups {
 namespace {
@@ -88,12 +90,12 @@ BackupName checkBackupName(const QString& typed)
     return {fileName, QString()};
 }
 
-QString removedEntryFileName(const QString& key, const QDateTime& when)
+QString entryBackupFileName(const QString& what, const QString& key, const QDateTime& when)
 {
     QString safe;
     for (const char32_t c : key.toLower().toUcs4())
         safe += isRefusedCharacter(c) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
-    const QString prefix = QStringLiteral("removed-");
+    const QString prefix = what + u'-';
     const QString suffix = u'-' + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".reg");
     // Room for a "-nn" that tells apart two backups of one second.
     const qsizetype room = kMaxFileNameBytes - prefix.size() - suffix.size() - 3;
@@ -134,22 +136,38 @@ QString BackupFolder::filePath(const QString& fileName) const
 
 bool BackupFolder::contains(const QString& fileName) const
 {
-    return QFileInfo::exists(filePath(fileName));
+    const QFileInfo info(filePath(fileName));
+    return info.exists() || info.isSymLink();
 }
 
 bool BackupFolder::save(const QString& fileName, const QByteArray& bytes, QString* error) const
 {
-    if (!create()) {
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("cannot create the folder %1").arg(path_);
+            *error = why;
         return false;
+    };
+    if (!create())
+        return fail(QStringLiteral("cannot create the folder %1").arg(path_));
+    const QString path = filePath(fileName);
+    // QSaveFile writes to where a link points: a link is taken away first
+    // (and put back when the file cannot be written).
+    const std::filesystem::path onDisk(QFile::encodeName(path).toStdString());
+    std::error_code failure;
+    std::filesystem::path link;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(onDisk, failure))) {
+        link = std::filesystem::read_symlink(onDisk, failure);
+        if (failure || !std::filesystem::remove(onDisk, failure))
+            return fail(QStringLiteral("the link %1 cannot be replaced: %2")
+                            .arg(path, QString::fromStdString(failure.message())));
     }
-    QSaveFile file(filePath(fileName));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        if (!link.empty())
+            std::filesystem::create_symlink(link, onDisk, failure);
+        return fail(why);
     }
     return true;
 }

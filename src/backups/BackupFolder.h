@@ -2,7 +2,9 @@
 // The backup folder ("Backup Registry" in the program's folder) and the
 // files in it: the list of backups, their names, and saving and deleting
 // one. A save replaces the file atomically (a temporary file renamed into
-// place), so a crash never leaves half a backup.
+// place), so a crash never leaves half a backup, and never writes outside
+// the folder: a symbolic link in it is an existing file that a save
+// replaces, not a way to another place.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,11 +26,12 @@ struct BackupName {
 // " < > |, or a control character, and a name too long for a file name.
 BackupName checkBackupName(const QString& typed);
 
-// The automatic backup's file name for an entry removed at `when`:
-// "removed-<key>-<yyyymmdd-hhmmss>.reg", the key in lower case with the
-// characters that checkBackupName refuses replaced by "_", shortened where
-// the name would be too long for a file name.
-QString removedEntryFileName(const QString& key, const QDateTime& when);
+// The automatic backup's file name for an entry changed at `when`:
+// "<what>-<key>-<yyyymmdd-hhmmss>.reg" (what: "removed", "replaced"), the
+// key in lower case with the characters that checkBackupName refuses
+// replaced by "_", shortened where the name would be too long for a file
+// name.
+QString entryBackupFileName(const QString& what, const QString& key, const QDateTime& when);
 
 class BackupFolder {
 public:
@@ -44,11 +47,15 @@ public:
     QStringList files() const;
     // The path of a file in the folder.
     QString filePath(const QString& fileName) const;
+    // Whether the folder holds something of that name: a file, a folder, a
+    // symbolic link (dangling or not).
     bool contains(const QString& fileName) const;
 
     // Writes bytes as fileName, replacing any file of that name atomically.
-    // The folder is created when missing. false with *error when nothing
-    // could be written; an old file then stays as it was.
+    // A symbolic link of that name is replaced by the file; what it points
+    // to is left alone. The folder is created when missing. false with
+    // *error when nothing could be written; an old file or link then stays
+    // as it was.
     bool save(const QString& fileName, const QByteArray& bytes, QString* error = nullptr) const;
     // Deletes fileName; false with *error when it could not be deleted.
     bool remove(const QString& fileName, QString* error = nullptr) const;

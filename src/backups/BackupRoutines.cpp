@@ -7,6 +7,7 @@
 #include "MainWindowHost.h"
 #include "ModRegistry.h"
 
+#include <stdexcept>
 
 namespace orv::backups {
 
@@ -34,7 +35,7 @@ void BackupRoutines::Backup_Registry(platform::MainWindowHost& host)
     const QString key = host.selectedKey();
     if (!key.isEmpty()) {
         const QString path = host.uninstallKeyPath().isEmpty() ? kUninstallKeyPath : host.uninstallKeyPath();
-        ExportRegKey(entryKeyPath(path, key), exportFilePath());
+        exportForBackup(entryKeyPath(path, key));
         currentDisplayName_ = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, path + key, QStringLiteral("DisplayName"));
     }
     load(host)->setInformasi(QStringLiteral(">> Backup For : ") + currentDisplayName_);
@@ -49,10 +50,6 @@ void BackupRoutines::showBackupRegistry(platform::MainWindowHost& host)
         ~Unload() { delete window.data(); }
     } unload{window};
     platform::runModal(*window);
-    const bool restored = window && window->restoreStarted();
-    delete window.data();
-    if (restored)
-        host.New_Refresh();
 }
 
 void BackupRoutines::kembalikan_registry()
@@ -79,9 +76,16 @@ void BackupRoutines::panggil_Nodes()
         manager_->panggil_Nodes();
 }
 
-QString BackupRoutines::beforeEntryRemoved(platform::MainWindowHost& host, const QString& keyName)
+QString BackupRoutines::backUpEntry(platform::MainWindowHost& host, const QString& keyName, EntryChange change)
 {
-    return backUpRemovedEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName);
+    const EntryBackup backup = backups::backUpEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName, change);
+    if (backup.failed()) {
+        const QString undone = change == EntryChange::Removed ? QStringLiteral("removed") : QStringLiteral("changed");
+        throw std::runtime_error(QStringLiteral("The registration \"%1\" was not %2: its backup could not be saved.\n\n%3")
+                                     .arg(keyName, undone, backup.error)
+                                     .toStdString());
+    }
+    return backup.file;
 }
 
 }  // namespace orv::backups

@@ -2,9 +2,11 @@
 // What the main window runs for backups: Backup_Registry (the export of the
 // selected entry), the backup manager shown modally, the three items of the
 // backup tree's menu (Menu2), which act in the open manager, and the
-// automatic backup right before an entry's key is deleted. The main window
-// keeps one of these for its lifetime; it holds the current display name
-// that labels the manager.
+// automatic backup right before an entry's key is deleted or overwritten.
+// The main window keeps one of these for its lifetime; it holds the current
+// display name that labels the manager.
+
+#include "AutoBackup.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,16 +26,17 @@ public:
     BackupRoutines(const BackupRoutines&) = delete;
     BackupRoutines& operator=(const BackupRoutines&) = delete;
 
-    // Exports the host's selected entry into the export file and notes its
-    // display name (with no selected row, nothing is exported and the
-    // previous name stays), then labels the manager ">> Backup For : "
-    // and the name, loading the manager when it is not loaded.
+    // Exports the host's selected entry into the export file (a failed
+    // export is said in a message) and notes its display name (with no
+    // selected row, nothing is exported and the previous name stays), then
+    // labels the manager ">> Backup For : " and the name, loading the
+    // manager when it is not loaded.
     void Backup_Registry(platform::MainWindowHost& host);
 
     // Shows the manager modally over the host's window (loading it first
-    // when Backup_Registry has not); it is destroyed when it closes. When a
-    // backup was handed over for restoring meanwhile, the host's list is
-    // read again afterwards.
+    // when Backup_Registry has not); it is destroyed when it closes. A
+    // restore started in it reads the host's list again when its import
+    // ends (FrmBackupRegistry::kembalikan_registry).
     void showBackupRegistry(platform::MainWindowHost& host);
 
     // Menu2's items, acting in the open manager; nothing when none is open.
@@ -42,11 +45,14 @@ public:
     void repaintBackupTree();
     void panggil_Nodes();
 
-    // Saves the export of the entry keyName in the backup folder as
-    // removed-<key>-<yyyymmdd-hhmmss>.reg. A failure saves nothing and stops
-    // nothing: the entry is deleted all the same. Returns the file's path,
-    // or empty.
-    QString beforeEntryRemoved(platform::MainWindowHost& host, const QString& keyName);
+    // Right before the entry keyName is deleted (Removed) or two of its
+    // values are overwritten by a new entry of its name (Replaced): saves
+    // its export in the backup folder as removed-<key>-<yyyymmdd-hhmmss>.reg
+    // or replaced-<key>-<yyyymmdd-hhmmss>.reg. Returns the file's path;
+    // empty when the key does not exist (nothing to keep). A backup that
+    // cannot be saved raises std::runtime_error with the message for the
+    // user, so that the change does not go ahead.
+    QString backUpEntry(platform::MainWindowHost& host, const QString& keyName, EntryChange change);
 
     // The open (loaded) manager, or null.
     FrmBackupRegistry* manager() const;

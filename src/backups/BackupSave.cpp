@@ -18,8 +18,13 @@ QString replaceQuestion(const QString& fileName)
 
 bool saveBackup(const BackupFolder& folder, const QString& typedName, const QString& text)
 {
+    return saveBackup(folder, typedName, BackupContent::ofText(text));
+}
+
+bool saveBackup(const BackupFolder& folder, const QString& typedName, const BackupContent& content)
+{
     using namespace platform;
-    if (text.isEmpty()) {
+    if (!content.hasContent()) {
         MsgBox(kEmptyTextMessage, MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
         return false;
     }
@@ -33,8 +38,16 @@ bool saveBackup(const BackupFolder& folder, const QString& typedName, const QStr
                QStringLiteral("Informatin !!")) != MsgAnswer::Yes) {
         return false;
     }
-    QString error;
-    if (!folder.save(name.fileName, encodeBackup(text + QStringLiteral("\r\n")), &error)) {
+    QString text, error;
+    if (!content.wholeText(text, &error)) {
+        MsgBox(QStringLiteral("The backup %1 could not be saved: the text could not be read again: %2\r\n"
+                              "Nothing was written.")
+                   .arg(folder.filePath(name.fileName), error),
+               MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);
+        return false;
+    }
+    text += QStringLiteral("\r\n");
+    if (!folder.save(name.fileName, encodeBackup(text), &error)) {
         MsgBox(QStringLiteral("The backup %1 could not be saved: %2\r\nNothing was written.")
                    .arg(folder.filePath(name.fileName), error),
                MsgButtons::Ok, MsgIcon::Critical, kErrorTitle);

@@ -10,16 +10,20 @@
 namespace orv::backups {
 namespace {
 
-// UTF-16 code units from bytes, unit for unit: lone surrogates (the escaped
-// bytes of names that are not UTF-8) pass through unchanged.
-QString fromUtf16(const char* data, qsizetype bytes, bool littleEndian)
+// How much of a file is read at a time.
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+// Appends UTF-16 code units from bytes, unit for unit: lone surrogates (the
+// escaped bytes of names that are not UTF-8) pass through unchanged.
+void appendUtf16(QString& text, const char* data, qsizetype bytes, bool littleEndian)
 {
     const qsizetype units = bytes / 2;
-    QString text(units, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype start = text.size();
+    text.resize(start + units);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
     if (littleEndian && std::endian::native == std::endian::little) {
         std::memcpy(out, data, std::size_t(units) * 2);
-        return text;
+        return;
     }
     const auto* in = reinterpret_cast<const unsigned char*>(data);
     for (qsizetype i = 0; i < units; ++i) {
@@ -27,8 +31,101 @@ QString fromUtf16(const char* data, qsizetype bytes, bool littleEndian)
         const unsigned hi = in[2 * i + (littleEndian ? 1 : 0)];
         out[i] = char16_t(lo | (hi << 8));
     }
-    return text;
 }
+
+// The length of data without a UTF-8 sequence that the end cuts in two.
+qsizetype wholeUtf8(const char* data, qsizetype size)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(4, size); ++back) {
+        const uchar c = uchar(data[size - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;  // a continuation byte: look further back
+        const qsizetype needed = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        return back >= needed ? size : size - back;
+    }
+    return size;  // nothing but continuation bytes: the decoder judges them
+}
+
+// Collects lines, each followed by CR LF, from text given piece by piece,
+// up to the limit; after that it only notes whether anything follows.
+class LineCollector {
+public:
+    explicit LineCollector(qsizetype limit) : limit_(limit) {}
+
+    void take(QStringView s)
+    {
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        if (stopped_) {
+            lookBeyond(s, i);
+            return;
+        }
+        while (i < n) {
+            if (skipLf_) {
+                skipLf_ = false;
+                if (s[i] == u'\n') {
+                    ++i;
+                    continue;
+                }
+            }
+            qsizetype j = i;
+            while (j < n && s[j] != u'\r' && s[j] != u'\n')
+                ++j;
+            if (j > i) {
+                out_.text.append(s.sliced(i, j - i));
+                open_ = true;
+            }
+            if (j == n)
+                return;
+            out_.text.append(u"\r\n");
+            open_ = false;
+            skipLf_ = s[j] == u'\r';
+            i = j + 1;
+            if (limit_ >= 0 && out_.text.size() >= limit_) {
+                out_.tooLarge = true;
+                stopped_ = true;
+                lookBeyond(s, i);
+                return;
+            }
+        }
+    }
+
+    // Whether reading may stop: the limit was reached and more text follows.
+    bool done() const { return stopped_ && out_.cut; }
+
+    // The end of the text: a last line without an end counts.
+    LinesText finish()
+    {
+        if (!stopped_ && open_) {
+            out_.text.append(u"\r\n");
+            if (limit_ >= 0 && out_.text.size() >= limit_)
+                out_.tooLarge = true;
+        }
+        return std::move(out_);
+    }
+
+private:
+    void lookBeyond(QStringView s, qsizetype i)
+    {
+        if (out_.cut)
+            return;
+        if (skipLf_ && i < s.size()) {
+            skipLf_ = false;
+            if (s[i] == u'\n')
+                ++i;
+        }
+        if (i < s.size())
+            out_.cut = true;
+    }
+
+    qsizetype limit_;
+    LinesText out_;
+    bool open_ = false;     // characters taken since the last line end
+    bool skipLf_ = false;   // the last line ended in CR: an LF right after it belongs to it
+    bool stopped_ = false;  // the limit was reached
+};
+
+enum class Encoding { Utf16LE, Utf16BE, Utf8, Latin1 };
 
 }  // namespace
 
@@ -36,108 +133,111 @@ QString decodeRegText(const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    if (size >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xFE)
-        return fromUtf16(data + 2, size - 2, true);
-    if (size >= 2 && uchar(data[0]) == 0xFE && uchar(data[1]) == 0xFF)
-        return fromUtf16(data + 2, size - 2, false);
+    QString text;
+    if (size >= 2 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xFE) {
+        appendUtf16(text, data + 2, size - 2, true);
+        return text;
+    }
+    if (size >= 2 && uchar(data[0]) == 0xFE && uchar(data[1]) == 0xFF) {
+        appendUtf16(text, data + 2, size - 2, false);
+        return text;
+    }
     QByteArrayView rest(bytes);
     if (size >= 3 && uchar(data[0]) == 0xEF && uchar(data[1]) == 0xBB && uchar(data[2]) == 0xBF)
         rest = rest.sliced(3);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(rest);
+    text = utf8.decode(rest);
     if (!utf8.hasError())
         return text;
     return QString::fromLatin1(rest);
 }
 
-namespace {
-
-// Whether every line of text ends in CR LF (the export's own form): then the
-// text is its own line-by-line form.
-bool linesEndInCrLf(QStringView text)
+LinesText readLines(QStringView text, qsizetype limit)
 {
-    const char16_t* s = text.utf16();
-    const qsizetype n = text.size();
-    if (n == 0)
-        return true;
-    if (n < 2 || s[n - 2] != u'\r' || s[n - 1] != u'\n')
-        return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] == u'\r') {
-            if (s[i + 1] != u'\n')
-                return false;
-            ++i;
-        } else if (s[i] == u'\n') {
-            return false;
-        }
-    }
-    return true;
+    LineCollector lines(limit);
+    lines.take(text);
+    return lines.finish();
 }
 
-}  // namespace
-
-LinesText readLines(const QString& text, qsizetype limit)
+bool readText(QIODevice& in, LinesText& out, qsizetype limit, QString* error)
 {
-    LinesText out;
-    const qsizetype n = text.size();
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
-    if (linesEndInCrLf(text)) {
-        out.whole = text;  // shared, not copied
-    } else {
-        out.whole.reserve(n + 2);
-        qsizetype i = 0;
-        while (i < n) {
-            qsizetype j = i;
-            while (j < n && s[j] != u'\r' && s[j] != u'\n')
-                ++j;
-            out.whole.append(QStringView(text).sliced(i, j - i));
-            out.whole.append(u"\r\n");
-            if (j < n)
-                j += (s[j] == u'\r' && j + 1 < n && s[j + 1] == u'\n') ? 2 : 1;
-            i = j;
+    auto fail = [&] {
+        if (error)
+            *error = in.errorString();
+        return false;
+    };
+    const QByteArray head = in.peek(3);
+    const auto byte = [&](int i) { return i < head.size() ? uchar(head[i]) : 0; };
+    Encoding encoding = Encoding::Utf8;
+    qint64 mark = 0;
+    if (byte(0) == 0xFF && byte(1) == 0xFE)
+        encoding = Encoding::Utf16LE, mark = 2;
+    else if (byte(0) == 0xFE && byte(1) == 0xFF)
+        encoding = Encoding::Utf16BE, mark = 2;
+    else if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+        mark = 3;
+    if (mark > 0 && in.skip(mark) != mark)
+        return fail();
+    const qint64 body = in.pos();
+
+    QByteArray chunk;
+    for (;;) {  // once, or twice when what looked like UTF-8 was not
+        LineCollector lines(limit);
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QByteArray carried;  // bytes of a character that the chunk's end cut in two
+        QString characters;
+        bool notUtf8 = false;
+        for (;;) {
+            chunk = carried;
+            const qsizetype kept = chunk.size();
+            chunk.resize(kept + kChunkBytes);
+            const qint64 read = in.read(chunk.data() + kept, kChunkBytes);
+            if (read < 0)
+                return fail();
+            chunk.truncate(kept + read);
+            carried.clear();
+            characters.clear();
+            const bool end = read == 0;
+            if (encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE) {
+                const qsizetype whole = end ? chunk.size() : chunk.size() & ~qsizetype(1);
+                appendUtf16(characters, chunk.constData(), whole, encoding == Encoding::Utf16LE);
+                carried = chunk.mid(whole);
+            } else if (encoding == Encoding::Utf8) {
+                const qsizetype whole = end ? chunk.size() : wholeUtf8(chunk.constData(), chunk.size());
+                characters = utf8.decode(QByteArrayView(chunk).first(whole));
+                carried = chunk.mid(whole);
+                if (utf8.hasError()) {
+                    notUtf8 = true;
+                    break;
+                }
+            } else {
+                characters = QString::fromLatin1(chunk);
+            }
+            lines.take(characters);
+            if (end || lines.done())
+                break;
         }
+        if (notUtf8) {
+            encoding = Encoding::Latin1;
+            if (!in.seek(body))
+                return fail();
+            continue;
+        }
+        out = lines.finish();
+        return true;
     }
-    // Reading stops after the line whose CR LF brings the text to the limit.
-    qsizetype shownEnd = -1;
-    if (limit >= 0 && out.whole.size() >= limit) {
-        const qsizetype lineEnd = out.whole.indexOf(u"\r\n", std::max<qsizetype>(0, limit - 2));
-        shownEnd = lineEnd + 2;
-    }
-    out.tooLarge = shownEnd >= 0;
-    out.shown = out.tooLarge && shownEnd < out.whole.size() ? out.whole.first(shownEnd) : out.whole;
-    return out;
 }
 
 bool readTextFile(const QString& path, LinesText& out, qsizetype limit, QString* error)
 {
     QFile file(path);
-    auto fail = [&] {
+    if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
         return false;
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        return fail();
-    // The export's own form (UTF-16LE with its mark) is read straight into
-    // the text, without a copy of the bytes.
-    const qint64 size = file.size();
-    char mark[2] = {0, 0};
-    if (std::endian::native == std::endian::little && size >= 2 && file.read(mark, 2) == 2 &&
-        uchar(mark[0]) == 0xFF && uchar(mark[1]) == 0xFE) {
-        QString text((size - 2) / 2, Qt::Uninitialized);
-        const qint64 bytes = qint64(text.size()) * 2;
-        if (file.read(reinterpret_cast<char*>(text.data()), bytes) != bytes)
-            return fail();
-        out = readLines(text, limit);
-        return true;
     }
-    if (!file.seek(0))
-        return fail();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail();
-    out = readLines(decodeRegText(bytes), limit);
-    return true;
+    return readText(file, out, limit, error);
 }
 
 QByteArray encodeBackup(QStringView text)
@@ -156,6 +256,65 @@ QByteArray encodeBackup(QStringView text)
         }
     }
     return bytes;
+}
+
+// --- BackupContent -----------------------------------------------------------
+
+BackupContent::BackupContent() = default;
+BackupContent::~BackupContent() = default;
+BackupContent::BackupContent(BackupContent&&) noexcept = default;
+BackupContent& BackupContent::operator=(BackupContent&&) noexcept = default;
+
+BackupContent BackupContent::ofText(const QString& text)
+{
+    BackupContent content;
+    content.lines_.text = text;
+    return content;
+}
+
+bool BackupContent::load(const QString& path, qsizetype limit, QString* error)
+{
+    clear();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file->errorString();
+        return false;
+    }
+    LinesText lines;
+    if (!readText(*file, lines, limit, error))
+        return false;
+    lines_ = std::move(lines);
+    if (lines_.cut)
+        rest_ = std::move(file);
+    return true;
+}
+
+void BackupContent::clear()
+{
+    lines_ = LinesText();
+    rest_.reset();
+}
+
+bool BackupContent::hasContent() const
+{
+    return lines_.cut || std::any_of(lines_.text.cbegin(), lines_.text.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
+bool BackupContent::wholeText(QString& out, QString* error) const
+{
+    if (!lines_.cut) {
+        out = lines_.text;
+        return true;
+    }
+    LinesText all;
+    if (!rest_->seek(0) || !readText(*rest_, all, -1, error)) {
+        if (error && error->isEmpty())
+            *error = rest_->errorString();
+        return false;
+    }
+    out = std::move(all.text);
+    return true;
 }
 
 }  // namespace orv::backups

@@ -2,7 +2,6 @@
 
 #include "BackupExport.h"
 #include "BackupSave.h"
-#include "BackupText.h"
 #include "Check.h"
 #include "DragForm.h"
 #include "FittedText.h"
@@ -15,6 +14,7 @@
 #include "XPButton.h"
 #include "XPFrame.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +109,19 @@ template <typename F>
 auto guarded(F f)
 {
     return [f] { platform::runGuarded(f); };
+}
+
+// Reads host's list again once no modal window is open; nothing when the
+// host's window (and with it the host) is gone by then.
+void refreshListWhenIdle(QPointer<QWidget> owner, platform::MainWindowHost* host)
+{
+    if (!owner)
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(250, owner, [owner, host] { refreshListWhenIdle(owner, host); });
+        return;
+    }
+    host->New_Refresh();
 }
 
 }  // namespace
@@ -226,30 +239,40 @@ bool FrmBackupRegistry::isRoot(const platform::Node& node)
     return node.Key() == kRootKey;
 }
 
-void FrmBackupRegistry::showText(const LinesText& text, bool whole)
+void FrmBackupRegistry::showFile(const QString& file)
 {
-    TxtBackup->setPlainText(whole ? text.whole : text.shown);
-    wholeText_ = text.whole;
+    clearText();
+    if (!content_.load(file, kLoadTextLimit))
+        return;
+    if (content_.tooLarge()) {
+        platform::MsgBox(QStringLiteral("This File {") + file + QStringLiteral("} too large to Open"),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
+    }
+    TxtBackup->setPlainText(content_.text());
 }
 
 void FrmBackupRegistry::clearText()
 {
     TxtBackup->clear();
-    wholeText_.clear();
+    content_.clear();
+}
+
+QString FrmBackupRegistry::wholeText() const
+{
+    QString text;
+    content_.wholeText(text);
+    return text;
+}
+
+void FrmBackupRegistry::setModeCaption(const QString& caption)
+{
+    platform::fitFontTo(chkBakup, caption, chkBakup->captionTextRect().width());
+    chkBakup->setCaption(caption);
 }
 
 void FrmBackupRegistry::LoadText()
 {
-    clearText();
-    const QString file = exportFilePath();
-    LinesText text;
-    if (!readTextFile(file, text, kLoadTextLimit))
-        return;
-    if (text.tooLarge) {
-        platform::MsgBox(QStringLiteral("This File {") + file + QStringLiteral("} too large to Open"),
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
-    }
-    showText(text, false);
+    showFile(exportFilePath());
 }
 
 void FrmBackupRegistry::panggil_Nodes()
@@ -273,9 +296,13 @@ void FrmBackupRegistry::kembalikan_registry()
     }
     if (isRoot(node))
         return;  // the root stands for no file
+    // The import runs on its own and asks first: the list is read again
+    // when it has ended, whether or not this window is still open.
     platform::ShellExecuteA(this, QString(), folder_.filePath(node.Text()), QString(), QString(),
-                            platform::SW_SHOWNORMAL);
-    restoreStarted_ = true;
+                            platform::SW_SHOWNORMAL,
+                            [owner = QPointer<QWidget>(host_.hostWindow()), host = &host_] {
+                                refreshListWhenIdle(owner, host);
+                            });
 }
 
 void FrmBackupRegistry::Hapus()
@@ -307,7 +334,7 @@ void FrmBackupRegistry::RefreshTree()
 
 void FrmBackupRegistry::LblOK_Click()
 {
-    if (!saveBackup(folder_, TxtSimpan->text(), wholeText_))
+    if (!saveBackup(folder_, TxtSimpan->text(), content_))
         return;
     clearText();
     TxtSimpan->clear();
@@ -327,13 +354,13 @@ void FrmBackupRegistry::chkBakup_Click()
         setInformasi(QStringLiteral(">> Please double click for Export backup to Registry"));
         clearText();
         TxtSimpan->clear();
-        chkBakup->setCaption(kBack);
+        setModeCaption(kBack);
         CheckBSUS->setValue(0);
         CheckBSUS->setEnabled(false);
     } else {
         CheckBSUS->setValue(0);
         CheckBSUS->setEnabled(true);
-        chkBakup->setCaption(kSeeList);
+        setModeCaption(kSeeList);
         TreeViewBackup->Nodes().Clear();
         clearText();
         backupRegistry_();
@@ -345,17 +372,17 @@ void FrmBackupRegistry::chkBakup_Click()
 void FrmBackupRegistry::CheckBSUS_Click()
 {
     if (CheckBSUS->storedValue() == 1) {
-        ExportRegKey(kAllEntriesKey, exportFilePath());
+        exportForBackup(kAllEntriesKey);
         LoadText();
         QFile::remove(exportFilePath());
         setInformasi(QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
         TreeViewBackup->Nodes().Clear();
-        chkBakup->setCaption(kSeeList);
+        setModeCaption(kSeeList);
         chkBakup->setValue(0);
         TxtSimpan->clear();
         LblBSUS->setEnabled(true);
     } else {
-        chkBakup->setCaption(kSeeList);
+        setModeCaption(kSeeList);
         chkBakup->setValue(0);
         TreeViewBackup->Nodes().Clear();
         LblBSUS->setEnabled(false);
@@ -375,9 +402,7 @@ void FrmBackupRegistry::TreeViewBackup_NodeClick(const platform::Node& node)
     clearText();
     if (!node || isRoot(node))
         return;
-    LinesText text;
-    if (readTextFile(folder_.filePath(node.Text()), text))
-        showText(text, true);
+    showFile(folder_.filePath(node.Text()));
 }
 
 void FrmBackupRegistry::TreeViewBackup_DblClick()

@@ -6,6 +6,7 @@
 // BackupSave.h, the files in BackupFolder.h, reading them in BackupText.h.
 
 #include "BackupFolder.h"
+#include "BackupText.h"
 #include "TreeView.h"
 
 #include <QDialog>
@@ -27,8 +28,6 @@ class MainWindowHost;
 }
 
 namespace orv::backups {
-
-struct LinesText;
 
 class FrmBackupRegistry : public QDialog {
     Q_OBJECT
@@ -58,7 +57,9 @@ public:
     // Fills the tree again from the backup folder.
     void panggil_Nodes();
     // Hands the selected backup to the shell's default action (the import
-    // that asks); "Nothing to open!" without a selected node.
+    // that asks); "Nothing to open!" without a selected node. Once that
+    // import has ended, the host's list is read again (when no modal window
+    // is open, since an open one may still rely on the list's selection).
     void kembalikan_registry();
     // Deletes the selected backup after asking.
     void Hapus();
@@ -77,10 +78,9 @@ public:
     void TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint pos);
 
     const BackupFolder& folder() const { return folder_; }
-    // What Save writes: the whole text TxtBackup shows the start of.
-    const QString& wholeText() const { return wholeText_; }
-    // Whether a backup was handed to the shell for restoring.
-    bool restoreStarted() const { return restoreStarted_; }
+    // What Save writes: the whole text TxtBackup shows the start of (read
+    // again from its file when TxtBackup shows only the start).
+    QString wholeText() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -88,15 +88,18 @@ protected:
 private:
     void buildControls();
     void Form_Load();
-    void showText(const LinesText& text, bool whole);
+    // Shows file (up to the length limit, with its message when it is
+    // longer); nothing when it cannot be read.
+    void showFile(const QString& file);
     void clearText();
+    // chkBakup's caption, drawn smaller where it would not fit whole.
+    void setModeCaption(const QString& caption);
     static bool isRoot(const platform::Node& node);
 
     platform::MainWindowHost& host_;
     std::function<void()> backupRegistry_;
     BackupFolder folder_;
-    QString wholeText_;
-    bool restoreStarted_ = false;
+    BackupContent content_;  // what TxtBackup shows and Save writes
 };
 
 }  // namespace orv::backups

@@ -10,6 +10,7 @@
 #include "FrmRequest.h"
 #include "FrmUninstall.h"
 #include "MainWindowHost.h"
+#include "MessageBox.h"
 #include "Shell.h"
 
 #include <QPointer>
@@ -51,16 +52,29 @@ void Get_Uninstall(platform::MainWindowHost& host)
     launchUninstall(EntryRegistry(host.uninstallKeyPath()), key);
 }
 
-void launchUninstall(const EntryRegistry& registry, const QString& keyName)
+bool launchUninstall(const EntryRegistry& registry, const QString& keyName)
 {
     if (registry.subKey(keyName).isEmpty())
-        return;
-    platform::WinExec(registry.read(keyName, kUninstallStringValue), platform::SW_SHOWNORMAL);
+        return false;
+    const QString command = registry.read(keyName, kUninstallStringValue);
+    const unsigned result = platform::WinExec(command, platform::SW_SHOWNORMAL);
+    if (result > 31)
+        return true;
+    QString name = registry.read(keyName, kDisplayNameValue);
+    if (name.isEmpty())
+        name = keyName;
+    platform::MsgBox(uninstallNotStartedMessage(name, command, result), platform::MsgButtons::Ok,
+                     platform::MsgIcon::Critical, platform::kApplicationTitle);
+    return false;
 }
 
 void removeEntry(platform::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName)
 {
     if (registry.subKey(keyName).isEmpty())
+        return;
+    // The registry deletes no key that has subkeys: such a removal would be
+    // refused, so nothing is backed up as removed.
+    if (registry.hasSubKeys(keyName))
         return;
     host.beforeEntryRemoved(keyName);
     registry.deleteKey(keyName);

@@ -36,10 +36,14 @@ void showRequest(platform::MainWindowHost& host);
 
 // Starts the stored "UninstallString" of registration keyName as a command
 // line, unchanged (WinExec: split by the Windows rules, no shell, detached,
-// not awaited, a failure not reported).
-void launchUninstall(const EntryRegistry& registry, const QString& keyName);
+// not awaited). Returns whether it started; a program that could not be
+// started at all (none registered, not found, not executable) is said in a
+// message naming the program and why.
+bool launchUninstall(const EntryRegistry& registry, const QString& keyName);
 // Removes registration keyName: the host's beforeEntryRemoved (the automatic
-// backup), then the deletion of its key. A key that still has subkeys stays.
+// backup; an error it raises stops the removal and is passed on), then the
+// deletion of its key. A key that still has subkeys cannot be deleted: it
+// stays, and no backup is made of it.
 void removeEntry(platform::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName);
 
 }  // namespace orv::entries

@@ -1,6 +1,7 @@
 #include "EntryRegistry.h"
 
 #include "ModRegistry.h"
+#include "RegistryApi.h"
 
 #include <utility>
 
@@ -18,6 +19,40 @@ QString EntryRegistry::subKey(const QString& name) const
     if (keyPath_.isEmpty() || name.isEmpty())
         return QString();
     return keyPath_ + name;
+}
+
+namespace {
+
+// Opens key under HKEY_LOCAL_MACHINE for reading; 0 when it cannot be opened.
+HKEY openForReading(const QString& key)
+{
+    HKEY handle = 0;
+    if (key.isEmpty() || RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.toUtf8().constData(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return 0;
+    return handle;
+}
+
+}  // namespace
+
+bool EntryRegistry::exists(const QString& name) const
+{
+    const HKEY handle = openForReading(subKey(name));
+    if (!handle)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+bool EntryRegistry::hasSubKeys(const QString& name) const
+{
+    const HKEY handle = openForReading(subKey(name));
+    if (!handle)
+        return false;
+    DWORD subKeys = 0;
+    const LONG status = RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr);
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS && subKeys > 0;
 }
 
 QString EntryRegistry::read(const QString& name, const QString& valueName) const

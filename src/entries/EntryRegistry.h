@@ -21,6 +21,12 @@ public:
     // the path or the name is empty.
     QString subKey(const QString& name) const;
 
+    // Whether the registration's key exists (names compare ignoring case,
+    // as the registry compares them).
+    bool exists(const QString& name) const;
+    // Whether the registration's key has subkeys (which deleteKey leaves).
+    bool hasSubKeys(const QString& name) const;
+
     // The value's text up to its first NUL, empty when it cannot be read.
     QString read(const QString& name, const QString& valueName) const;
     // Writes text as a REG_SZ value, creating the key and its parents.

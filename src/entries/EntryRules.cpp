@@ -1,8 +1,10 @@
 #include "EntryRules.h"
 
+#include "CommandLine.h"
 #include "EntryRegistry.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
+#include "Shell.h"
 #include "ShellOpen.h"
 
 namespace orv::entries {
@@ -71,6 +73,25 @@ QStringList EntryDetails::shownFields() const
         if (field.isEmpty())
             field = kNotAvailable;
     return fields;
+}
+
+QString uninstallNotStartedMessage(const QString& displayName, const QString& command, unsigned winExecResult)
+{
+    const QString program = platform::SplitCommandLine(command).value(0);
+    QString why;
+    if (program.isEmpty())
+        why = QStringLiteral("it has no uninstall command");
+    else if (winExecResult == platform::WINEXEC_FILE_NOT_FOUND)
+        why = QStringLiteral("\"%1\" was not found").arg(program);
+    else if (winExecResult == platform::WINEXEC_ACCESS_DENIED)
+        why = QStringLiteral("\"%1\" is not an executable program").arg(program);
+    else if (winExecResult == platform::WINEXEC_BAD_FORMAT)
+        why = QStringLiteral("\"%1\" is not a program that can be run here").arg(program);
+    else
+        why = QStringLiteral("\"%1\" could not be started (error %2)").arg(program).arg(winExecResult);
+    return QStringLiteral("The uninstaller of \"%1\" could not be started: %2.\n\nNothing was started, and the "
+                          "registration stays as it is.")
+        .arg(displayName, why);
 }
 
 QString linkNotFoundMessage(DetailLink link, const QString& boxText)

@@ -80,6 +80,11 @@ struct EntryDetails {
     QStringList shownFields() const;
 };
 
+// What the uninstall flow says when the uninstall command of the entry
+// displayName could not be started at all: the program it names (the first
+// word of the command line) and why, from WinExec's result.
+QString uninstallNotStartedMessage(const QString& displayName, const QString& command, unsigned winExecResult);
+
 // The two link pictures of the details window.
 enum class DetailLink { HelpLink, URLInfoAbout };
 

@@ -76,6 +76,11 @@ void FrmEntryBaru::LblOK_Click()
         platform::MsgBox(message, platform::MsgButtons::Ok, platform::MsgIcon::Critical, kNewEntryErrorTitle);
         return;
     }
+    // An existing registration of that name (names compare ignoring case)
+    // is backed up before two of its values are overwritten; a backup that
+    // cannot be saved stops here, with its message, and writes nothing.
+    if (registry_.exists(entry.key))
+        host_.beforeEntryReplaced(entry.key);
     entry.write(registry_);
     host_.New_Refresh();
     close();

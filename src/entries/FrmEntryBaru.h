@@ -3,7 +3,8 @@
 // of the user's choosing with a display name and an uninstall command. It
 // opens with three default texts; "&OK" refuses an empty field with a
 // message (key name first, then display name, then command) and otherwise
-// writes both values and reloads the list.
+// writes both values and reloads the list. A key name that is already
+// registered is backed up first (the host's beforeEntryReplaced).
 
 #include "EntryRegistry.h"
 #include "EntryWindow.h"

@@ -76,12 +76,11 @@ void FrmUninstall::showPhase()
 
 void FrmUninstall::LblUninstall_Click()
 {
-    if (!phases_.uninstall())
-        return;
-    showPhase();
-    // The window shows the clean-up phase before the uninstaller starts; the
-    // uninstaller then runs on its own while the window waits for the user.
-    launchUninstall(registry_, TxtRegname->text());
+    // The uninstaller runs on its own while the window, in the clean-up
+    // phase, waits for the user; one that could not be started has been
+    // reported, and the window still asks.
+    if (phases_.uninstall([this] { return launchUninstall(registry_, TxtRegname->text()); }))
+        showPhase();
 }
 
 void FrmUninstall::LblBersihkan_Click()

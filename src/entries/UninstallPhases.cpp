@@ -16,9 +16,9 @@ UninstallPhases::Shown UninstallPhases::shown() const
     return s;
 }
 
-bool UninstallPhases::uninstall()
+bool UninstallPhases::uninstall(const std::function<bool()>& launch)
 {
-    if (phase_ != Phase::Confirmation)
+    if (phase_ != Phase::Confirmation || !launch())
         return false;
     phase_ = Phase::CleanUp;
     return true;

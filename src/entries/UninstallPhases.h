@@ -1,9 +1,13 @@
 #pragma once
 // The two phases of the uninstall window frmUninstall. It opens asking for
-// confirmation; "&Uninstall" starts the entry's uninstaller and moves it to
-// the clean-up phase, where "Clear" removes the registration once the user
-// says the uninstaller has done its work. There is no way back, and "Clear"
-// exists only in the clean-up phase. "&Cancel" closes the window in either.
+// confirmation; "&Uninstall" starts the entry's uninstaller and, once it has
+// started, moves it to the clean-up phase, where "Clear" removes the
+// registration once the user says the uninstaller has done its work. An
+// uninstaller that could not be started leaves it asking. There is no way
+// back, and "Clear" exists only in the clean-up phase. "&Cancel" closes the
+// window in either.
+
+#include <functional>
 
 namespace orv::entries {
 
@@ -26,11 +30,11 @@ public:
     Phase phase() const { return phase_; }
     Shown shown() const;
 
-    // "&Uninstall": true when the press counts, that is in the confirmation
-    // phase; the window is then in the clean-up phase and the caller starts
-    // the uninstaller. A second press (the button is hidden by then) does
-    // nothing.
-    bool uninstall();
+    // "&Uninstall": in the confirmation phase, runs launch (which starts the
+    // uninstaller and tells whether it started) and moves to the clean-up
+    // phase when it did; returns whether the phase changed. A press in the
+    // clean-up phase (the button is hidden by then) launches nothing.
+    bool uninstall(const std::function<bool()>& launch);
 
     // Whether "Clear" may remove the registration now.
     bool canClear() const { return phase_ == Phase::CleanUp; }

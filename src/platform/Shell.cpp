@@ -1,15 +1,24 @@
 #include "Shell.h"
 
 #include "CommandLine.h"
+#include "Guarded.h"
 #include "MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 
+#include <cerrno>
 #include <utility>
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace orv::platform {
 namespace {
@@ -75,9 +84,72 @@ QUrl targetOf(const QString& file, const QString& directory)
     return QUrl::fromLocalFile(info.absoluteFilePath());
 }
 
+// Calls `ended` once the detached process pid has ended. A detached process
+// is not this program's child, so it is watched through a pidfd (readable
+// once the process has ended); where the kernel has none, by asking every
+// 200 ms whether the process still exists. The watch belongs to the
+// application object: when the application ends first, nothing is called.
+class ProcessEndWatch : public QObject {
+public:
+    static void start(qint64 pid, std::function<void()> ended)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread() || pid <= 0)
+            return;
+        new ProcessEndWatch(app, pid_t(pid), std::move(ended));
+    }
+
+    ~ProcessEndWatch() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+private:
+    ProcessEndWatch(QObject* owner, pid_t pid, std::function<void()> ended)
+        : QObject(owner), pid_(pid), ended_(std::move(ended))
+    {
+#ifdef SYS_pidfd_open
+        fd_ = int(::syscall(SYS_pidfd_open, pid_, 0));
+#else
+        errno = ENOSYS;
+#endif
+        if (fd_ >= 0) {
+            auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+                notifier->setEnabled(false);
+                finish();
+            });
+        } else if (errno == ESRCH) {
+            QTimer::singleShot(0, this, [this] { finish(); });  // ended already
+        } else {
+            auto* timer = new QTimer(this);
+            connect(timer, &QTimer::timeout, this, [this, timer] {
+                if (::kill(pid_, 0) != 0 && errno == ESRCH) {
+                    timer->stop();
+                    finish();
+                }
+            });
+            timer->start(200);
+        }
+    }
+
+    void finish()
+    {
+        deleteLater();
+        if (std::function<void()> ended = std::exchange(ended_, {}))
+            runGuarded(ended);
+    }
+
+    pid_t pid_;
+    int fd_ = -1;
+    std::function<void()> ended_;
+};
+
 }  // namespace
 
-bool startDetached(const QString& program, const QStringList& arguments, const QString& directory)
+bool startDetached(const QString& program, const QStringList& arguments, const QString& directory,
+                   const std::function<void()>& ended)
 {
     const QString resolved = resolveProgram(program);
     if (resolved.isEmpty())
@@ -88,7 +160,12 @@ bool startDetached(const QString& program, const QStringList& arguments, const Q
     const QString folder = existingFolder(directory);
     process.setWorkingDirectory(folder.isEmpty() ? QFileInfo(resolved).absolutePath() : folder);
     process.setStandardInputFile(QProcess::nullDevice());
-    return process.startDetached();
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return false;
+    if (ended)
+        ProcessEndWatch::start(pid, ended);
+    return true;
 }
 
 unsigned SystemShell::winExec(const QString& commandLine, int /*showCmd*/)
@@ -97,8 +174,12 @@ unsigned SystemShell::winExec(const QString& commandLine, int /*showCmd*/)
     if (args.isEmpty())
         return WINEXEC_FILE_NOT_FOUND;
     const QString program = args.takeFirst();
-    if (resolveProgram(program).isEmpty())
-        return WINEXEC_FILE_NOT_FOUND;
+    if (resolveProgram(program).isEmpty()) {
+        // A path to something that is there but cannot be run (a folder, a
+        // file without execute permission) is told apart from a missing one.
+        const bool there = program.contains(u'/') && QFileInfo::exists(program);
+        return there ? WINEXEC_ACCESS_DENIED : WINEXEC_FILE_NOT_FOUND;
+    }
     return startDetached(program, args) ? WINEXEC_STARTED : WINEXEC_BAD_FORMAT;
 }
 
@@ -144,7 +225,8 @@ qintptr SystemShell::shellExecute(const ShellExecuteRequest& request)
                 return SE_ERR_NOASSOC;
             const QString program = command.takeFirst();
             command.append(QFileInfo(path).absoluteFilePath());
-            return startDetached(program, command, request.directory) ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
+            return startDetached(program, command, request.directory, request.ended) ? SHELL_ACCEPTED
+                                                                                     : SE_ERR_NOASSOC;
         }
     }
     if (const auto& opener = documentOpener())
@@ -194,9 +276,9 @@ int ShellAndWait(const QString& commandLine, int windowStyle)
 }
 
 qintptr ShellExecuteA(QObject* owner, const QString& operation, const QString& file, const QString& parameters,
-                      const QString& directory, int showCmd)
+                      const QString& directory, int showCmd, std::function<void()> ended)
 {
-    return shellServices().shellExecute({owner, operation, file, parameters, directory, showCmd});
+    return shellServices().shellExecute({owner, operation, file, parameters, directory, showCmd, std::move(ended)});
 }
 
 void RestartDialog(QObject* owner, const QString& prompt, unsigned restartType)

@@ -25,6 +25,7 @@ inline constexpr int vbMinimizedFocus = 2;
 // WinExec's results: greater than 31 when the program was started.
 inline constexpr unsigned WINEXEC_STARTED = 33;
 inline constexpr unsigned WINEXEC_FILE_NOT_FOUND = 2;   // ERROR_FILE_NOT_FOUND
+inline constexpr unsigned WINEXEC_ACCESS_DENIED = 5;    // ERROR_ACCESS_DENIED: there, but not executable
 inline constexpr unsigned WINEXEC_BAD_FORMAT = 11;      // ERROR_BAD_FORMAT
 
 // ShellExecuteA's results: greater than 32 when the request was accepted.
@@ -43,6 +44,12 @@ struct ShellExecuteRequest {
     QString parameters;
     QString directory;          // working folder; empty for none
     int showCmd = SW_SHOWNORMAL;
+    // When set, called once, later and on the requesting thread, after the
+    // program that the service started for the request has ended. Only a
+    // service that starts a program of its own and can watch it (the import
+    // of a registry file) calls it; a request handed to the desktop, or not
+    // accepted, never does.
+    std::function<void()> ended = {};
 };
 
 class ShellServices {
@@ -63,7 +70,11 @@ public:
 // The real services of this machine.
 //  - winExec: SplitCommandLine, then the program is started detached with
 //    QProcess::startDetached (no shell), its working folder the folder of the
-//    program (the program found on PATH when the name has no folder).
+//    program (the program found on PATH when the name has no folder). A
+//    program that is not there gives WINEXEC_FILE_NOT_FOUND, one that is
+//    there but is no executable file (a folder, a file without execute
+//    permission) WINEXEC_ACCESS_DENIED, one the system cannot start
+//    WINEXEC_BAD_FORMAT.
 //  - runAndWait: SplitCommandLine, QProcess, waits for the end.
 //  - shellExecute: the request names a link with a scheme ("https://...",
 //    "mailto:..."), a link in the "www." or "ftp." form (opened as http:// or
@@ -71,7 +82,8 @@ public:
 //    name is never guessed into a web address: a file that does not exist
 //    gives SE_ERR_FNF without opening anything. A file ending in ".reg" (any
 //    case) is handed to the import that asks (registryImportCommand()
-//    followed by the file), started detached; anything else goes to the
+//    followed by the file), started detached and watched for the request's
+//    `ended`; anything else goes to the
 //    document opener (setDocumentOpener; without one, "xdg-open" is started
 //    detached).
 //  - A working folder that does not exist is ignored (the program's folder,
@@ -100,7 +112,7 @@ DocumentOpener setDocumentOpener(DocumentOpener opener);
 unsigned WinExec(const QString& commandLine, int showCmd = SW_SHOWNORMAL);
 int ShellAndWait(const QString& commandLine, int windowStyle = vbMinimizedFocus);
 qintptr ShellExecuteA(QObject* owner, const QString& operation, const QString& file, const QString& parameters,
-                      const QString& directory, int showCmd = SW_SHOWNORMAL);
+                      const QString& directory, int showCmd = SW_SHOWNORMAL, std::function<void()> ended = {});
 void RestartDialog(QObject* owner, const QString& prompt = QString(),
                    unsigned restartType = EWX_REBOOT_POWEROFF_TYPE);
 
@@ -118,7 +130,11 @@ QString restartPrompt();
 inline const QString kRestartTitle = QStringLiteral("System Settings Change");
 
 // Starts program with arguments detached, without a shell, in directory
-// (the program's folder when empty); true when it started.
-bool startDetached(const QString& program, const QStringList& arguments, const QString& directory = QString());
+// (the program's folder when empty); true when it started. ended, when set,
+// is called once on this thread after the program has ended (never when it
+// did not start, nor when the application ends first); the program itself is
+// never stopped or waited for.
+bool startDetached(const QString& program, const QStringList& arguments, const QString& directory = QString(),
+                   const std::function<void()>& ended = {});
 
 }  // namespace orv::platform

@@ -173,7 +173,7 @@ qintptr WineShell::shellExecute(const ShellExecuteRequest& request)
             return SE_ERR_NOASSOC;
         const QString program = command.takeFirst();
         command << QStringLiteral("--wine-prefix") << prefix_ << path;
-        return startDetached(program, command, request.directory) ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
+        return startDetached(program, command, request.directory, request.ended) ? SHELL_ACCEPTED : SE_ERR_NOASSOC;
     }
     if (path.isEmpty())
         return desktop_->shellExecute(request);

@@ -26,7 +26,7 @@ public:
     // A registry file goes to the registry import (registryImportCommand())
     // on the prefix: it asks first, and changes the prefix's registry as
     // every change of this program does (through Wine while its server
-    // runs). A local .bat, .cmd, .exe, .com or .msi file (a Unix path, or a
+    // runs); its end is reported to the request's `ended`. A local .bat, .cmd, .exe, .com or .msi file (a Unix path, or a
     // path on one of the prefix's drives) is opened by Wine in the prefix
     // with its Windows association ("start /unix"). Links and other
     // documents go to the desktop.

@@ -58,6 +58,7 @@ public:
     void repaintBackupTree() override { note(QStringLiteral("repaintBackupTree")); }
     void panggil_Nodes() override { note(QStringLiteral("panggil_Nodes")); }
     void beforeEntryRemoved(app::FrmMain&, const QString& key) override { note("beforeEntryRemoved:" + key); }
+    void beforeEntryReplaced(app::FrmMain&, const QString& key) override { note("beforeEntryReplaced:" + key); }
     void showTweak(app::FrmMain&) override { note(QStringLiteral("frmtweak")); }
     void showPassword(app::FrmMain&) override { note(QStringLiteral("frmPassword")); }
 

@@ -170,9 +170,11 @@ void TestBackupExport::automaticBackupRestoresTheEntry()
     const BackupFolder folder = BackupFolder::ofProgram();
     QCOMPARE(folder.path(), platform::programFolder() + "/Backup Registry");
     const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const EntryBackup backup =
+        backUpEntry(folder, test::kUninstall + u'\\', QStringLiteral("Größe App 1"), EntryChange::Removed, when);
+    QVERIFY2(!backup.failed(), qPrintable(backup.error));
+    const QString saved = backup.file;
     QString error;
-    const QString saved = backUpRemovedEntry(folder, test::kUninstall + u'\\', QStringLiteral("Größe App 1"), when, &error);
-    QVERIFY2(!saved.isEmpty(), qPrintable(error));
     QCOMPARE(saved, folder.filePath(QStringLiteral("removed-größe app 1-20240506-070809.reg")));
     QCOMPARE(folder.files(), QStringList{QStringLiteral("removed-größe app 1-20240506-070809.reg")});
 
@@ -192,11 +194,14 @@ void TestBackupExport::automaticBackupOfTwoRemovalsInOneSecond()
     QVERIFY(test::addRichEntry("App", "App"));
     const BackupFolder folder = BackupFolder::ofProgram();
     const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
-    const QString first = backUpRemovedEntry(folder, QString(), "App", when);
+    const QString first = backUpEntry(folder, QString(), "App", EntryChange::Removed, when).file;
     QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::kUninstall + "\\App", "DisplayName", "Changed"));
-    const QString second = backUpRemovedEntry(folder, QString(), "App", when);
+    const QString second = backUpEntry(folder, QString(), "App", EntryChange::Removed, when).file;
     QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("removed-app-20240506-070809.reg"));
     QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("removed-app-20240506-070809-2.reg"));
+    // The backup before a new entry overwrites the key is named for that.
+    const QString third = backUpEntry(folder, QString(), "App", EntryChange::Replaced, when).file;
+    QCOMPARE(QFileInfo(third).fileName(), QStringLiteral("replaced-app-20240506-070809.reg"));
     QVERIFY(!decodeRegText(test::readFile(first)).contains("Changed"));  // the first is kept
     QVERIFY(decodeRegText(test::readFile(second)).contains("\"DisplayName\"=\"Changed\""));
 }
@@ -204,8 +209,9 @@ void TestBackupExport::automaticBackupOfTwoRemovalsInOneSecond()
 void TestBackupExport::automaticBackupOfNothingSavesNothing_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("already removed") << "Gone" << "does not exist";
+    QTest::addColumn<QString>("reason");  // why it failed; empty for no failure
+    // Nothing to keep: its uninstaller removed it already.
+    QTest::newRow("already removed") << "Gone" << "";
     QTest::newRow("no key name") << "" << "no entry key";
 }
 
@@ -214,10 +220,10 @@ void TestBackupExport::automaticBackupOfNothingSavesNothing()
     QFETCH(QString, key);
     QFETCH(QString, reason);
     QVERIFY(test::addRichEntry("Other", "Other"));
-    QString error;
-    QCOMPARE(backUpRemovedEntry(BackupFolder::ofProgram(), QString(), key, QDateTime::currentDateTime(), &error),
-             QString());
-    QVERIFY2(error.contains(reason), qPrintable(error));
+    const EntryBackup backup = backUpEntry(BackupFolder::ofProgram(), QString(), key, EntryChange::Removed);
+    QVERIFY(backup.file.isEmpty());
+    QCOMPARE(backup.failed(), !reason.isEmpty());
+    QVERIFY2(backup.error.contains(reason), qPrintable(backup.error));
     QVERIFY(test::filesUnder(platform::programFolder()).isEmpty());
 }
 

@@ -44,6 +44,9 @@ private slots:
     void readsLinesWithCrLf();
     void limitStopsAfterTheLineThatReachesIt_data();
     void limitStopsAfterTheLineThatReachesIt();
+    void filesReadInPiecesAsAWhole_data();
+    void filesReadInPiecesAsAWhole();
+    void contentKeepsTheRestOfACutFile();
     void encodesInTheExportFormat();
 
     void listsRegFilesAlphabetically();
@@ -118,6 +121,7 @@ void TestBackupFiles::removedEntryNames_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << "MyApp" << "removed-myapp-20240102-030405.reg";
+    QTest::newRow("replaced") << "MyApp" << "replaced-myapp-20240102-030405.reg";
     QTest::newRow("spaces kept") << "My App 1.0" << "removed-my app 1.0-20240102-030405.reg";
     QTest::newRow("not allowed replaced") << "{A/B}:\"C\"*?<>|\\x\ty" << "removed-{a_b}__c_______x_y-20240102-030405.reg";
     QTest::newRow("non-ASCII") << QStringLiteral("Größe") << QStringLiteral("removed-größe-20240102-030405.reg");
@@ -128,7 +132,8 @@ void TestBackupFiles::removedEntryNames()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
-    const QString name = removedEntryFileName(key, when);
+    const QString what = expected.section(u'-', 0, 0);
+    const QString name = entryBackupFileName(what, key, when);
     QCOMPARE(name, expected);
     QVERIFY(checkBackupName(name.chopped(4)).ok());
 }
@@ -177,9 +182,9 @@ void TestBackupFiles::readsLinesWithCrLf()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     const LinesText lines = readLines(text);
-    QCOMPARE(lines.whole, expected);
-    QCOMPARE(lines.shown, expected);
+    QCOMPARE(lines.text, expected);
     QVERIFY(!lines.tooLarge);
+    QVERIFY(!lines.cut);
 }
 
 void TestBackupFiles::limitStopsAfterTheLineThatReachesIt_data()
@@ -190,11 +195,19 @@ void TestBackupFiles::limitStopsAfterTheLineThatReachesIt_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("tooLarge");
-    QTest::newRow("below") << text << 31 << text << false;
-    QTest::newRow("reached by the last line") << text << 30 << text << true;
-    QTest::newRow("reached by the second line") << text << 20 << "aaaaaaaa\r\nbbbbbbbb\r\n" << true;
-    QTest::newRow("inside the second line") << text << 11 << "aaaaaaaa\r\nbbbbbbbb\r\n" << true;
-    QTest::newRow("first line") << text << 1 << "aaaaaaaa\r\n" << true;
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("below") << text << 31 << text << false << false;
+    QTest::newRow("reached by the last line") << text << 30 << text << true << false;
+    QTest::newRow("reached by the second line") << text << 20 << "aaaaaaaa\r\nbbbbbbbb\r\n" << true << true;
+    QTest::newRow("inside the second line") << text << 11 << "aaaaaaaa\r\nbbbbbbbb\r\n" << true << true;
+    QTest::newRow("first line") << text << 1 << "aaaaaaaa\r\n" << true << true;
+    // Every kind of line end counts, and one LF after a CR belongs to it.
+    QTest::newRow("LF") << "aaaaaaaa\nbbbbbbbb\n" << 10 << "aaaaaaaa\r\n" << true << true;
+    QTest::newRow("CR") << "aaaaaaaa\rbbbbbbbb" << 10 << "aaaaaaaa\r\n" << true << true;
+    QTest::newRow("CR LF at the end") << "aaaaaaaa\r\n" << 10 << "aaaaaaaa\r\n" << true << false;
+    QTest::newRow("blank line after") << "aaaaaaaa\r\n\n" << 10 << "aaaaaaaa\r\n" << true << true;
+    QTest::newRow("last line without an end") << "aaaaaaaa\r\nbbbbbbbb" << 11 << "aaaaaaaa\r\nbbbbbbbb\r\n"
+                                               << true << false;
 }
 
 void TestBackupFiles::limitStopsAfterTheLineThatReachesIt()
@@ -203,10 +216,84 @@ void TestBackupFiles::limitStopsAfterTheLineThatReachesIt()
     QFETCH(int, limit);
     QFETCH(QString, shown);
     QFETCH(bool, tooLarge);
+    QFETCH(bool, cut);
     const LinesText lines = readLines(text, limit);
-    QCOMPARE(lines.shown, shown);
+    QCOMPARE(lines.text, shown);
     QCOMPARE(lines.tooLarge, tooLarge);
-    QCOMPARE(lines.whole, text);  // the whole text is kept for saving
+    QCOMPARE(lines.cut, cut);
+}
+
+void TestBackupFiles::filesReadInPiecesAsAWhole_data()
+{
+    // A file is read 64 KiB at a time: what a piece's end cuts in two (a
+    // character, a CR LF, the UTF-8 guess) comes out as from the whole.
+    const qsizetype piece = 64 * 1024;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limit");
+    QByteArray utf8(piece - 1, 'a');
+    utf8 += "\xc3\xa9\r\nnext line";  // "é" across the first piece's end
+    QTest::newRow("UTF-8 character across pieces") << utf8 << -1;
+    QByteArray crLf(piece - 1, 'b');
+    crLf += "\r\nsecond\r\nthird";
+    QTest::newRow("CR LF across pieces") << crLf << -1;
+    QTest::newRow("CR LF across pieces, limited") << crLf << int(piece + 1);
+    QByteArray latin1(3 * piece, 'c');
+    latin1 += "\nGr\xf6\xdf" "e\n";  // not UTF-8, found in the fourth piece
+    QTest::newRow("Latin-1 found late") << latin1 << -1;
+    QByteArray cutUtf8("x\n");
+    cutUtf8 += QByteArray(piece, 'd') + "\xe2\x82";  // a character cut short by the file's end
+    QTest::newRow("UTF-8 cut short at the end") << cutUtf8 << -1;
+    QString wide;
+    for (int i = 0; wide.size() < 2 * piece; ++i)
+        wide += QStringLiteral("\"Größe %1\"=\"€ ").arg(i) + QChar(0xDC80 + i % 128) + QStringLiteral("\"\n");
+    QTest::newRow("UTF-16LE") << encodeBackup(wide) << -1;
+    QTest::newRow("UTF-16LE, limited") << encodeBackup(wide) << 1000;
+    QByteArray be("\xfe\xff");
+    for (const QChar c : wide)
+        be += char(c.unicode() >> 8), be += char(c.unicode() & 0xff);
+    QTest::newRow("UTF-16BE") << be << -1;
+}
+
+void TestBackupFiles::filesReadInPiecesAsAWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file.reg");
+    QVERIFY(test::writeFile(path, bytes));
+    LinesText read;
+    QVERIFY(readTextFile(path, read, limit));
+    const LinesText expected = readLines(decodeRegText(bytes), limit);
+    QCOMPARE(read.text, expected.text);
+    QCOMPARE(read.tooLarge, expected.tooLarge);
+    QCOMPARE(read.cut, expected.cut);
+}
+
+void TestBackupFiles::contentKeepsTheRestOfACutFile()
+{
+    // The export file is deleted right after it is shown; Save still writes
+    // all of it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("temp.tmp");
+    QString text;
+    for (int i = 0; text.size() < 3 * kLoadTextLimit; ++i)
+        text += QStringLiteral("\"Value%1\"=\"some text\"\n").arg(i);
+    QVERIFY(test::writeFile(path, text.toUtf8()));
+    BackupContent content;
+    QVERIFY(content.load(path, kLoadTextLimit));
+    QVERIFY(content.tooLarge() && content.cut());
+    QVERIFY(content.text().size() >= kLoadTextLimit && content.text().size() < kLoadTextLimit + 40);
+    QVERIFY(QFile::remove(path));
+    QString whole;
+    QVERIFY(content.wholeText(whole));
+    QCOMPARE(whole, QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    QVERIFY(content.hasContent());
+
+    // Nothing but white space has nothing to back up; a missing file reads nothing.
+    QVERIFY(!BackupContent::ofText(QStringLiteral(" \r\n\t\r\n")).hasContent());
+    QVERIFY(BackupContent::ofText(QStringLiteral(" ;\r\n")).hasContent());
+    QVERIFY(!content.load(path, kLoadTextLimit));
+    QVERIFY(content.text().isEmpty() && !content.hasContent());
 }
 
 void TestBackupFiles::encodesInTheExportFormat()
@@ -280,6 +367,11 @@ void TestBackupFiles::saveFlow_data()
     QTest::newRow("replace, No") << "MyApp" << "text" << true << no << false << replace << "Informatin !!";
     QTest::newRow("empty text") << "MyApp" << "" << false << 0 << false << "List on text not found !!"
                                 << "error !!";
+    // What a failed export leaves: no registry text, nothing to back up.
+    QTest::newRow("blank text") << "MyApp" << "\r\n" << false << 0 << false << "List on text not found !!"
+                                << "error !!";
+    QTest::newRow("blank text over an existing backup") << "MyApp" << " \t\r\n\r\n" << true << 0 << false
+                                                        << "List on text not found !!" << "error !!";
     QTest::newRow("refused name") << "../x" << "text" << false << 0 << false << "cannot be used for a backup"
                                   << "error !!";
 }

@@ -1,8 +1,9 @@
 // The main window's backup commands with the program's own targets: the File
 // menu and the list menu export the selected entry into the backup manager,
-// the tree menu (Menu2) acts in the open manager, and the automatic backup
-// that the uninstall flow's "Clear" and the remove-entry window's "&Remove"
-// leave brings the entry back from the manager.
+// the tree menu (Menu2) acts in the open manager, the automatic backup that
+// the uninstall flow's "Clear", the remove-entry window's "&Remove" and a new
+// entry over an existing one leave (and what happens when it cannot be
+// saved), and a restore whose import ends after the manager has closed.
 
 #include "BackupFixtures.h"
 #include "BackupFolder.h"
@@ -19,6 +20,7 @@
 #include "ListRows.h"
 #include "RegFileStore.h"
 #include "RegImport.h"
+#include "ScopedEnv.h"
 #include "ShellRecorder.h"
 #include "TempHome.h"
 #include "TempRegistry.h"
@@ -27,15 +29,48 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeView>
 
+#include <unistd.h>
+
 using namespace orv;
 
 namespace {
+
+const QString kTool = QStringLiteral(ORV_REG_TOOL);
+
+// How the automatic backup is kept from being saved: a file where the backup
+// folder should be (which stops everyone), or a folder without write
+// permission (which does not stop the superuser).
+enum class Blocked { FolderIsAFile, ReadOnlyFolder };
+
+bool blockBackups(Blocked how)
+{
+    const QString folder = backups::BackupFolder::ofProgram().path();
+    if (!QDir().mkpath(QFileInfo(folder).path()))
+        return false;
+    if (how == Blocked::FolderIsAFile)
+        return test::writeFile(folder, "not a folder");
+    return QDir().mkpath(folder) && QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+}
+
+void unblockBackups()
+{
+    const QString folder = backups::BackupFolder::ofProgram().path();
+    if (QFileInfo(folder).isDir())
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The files of the backup folder (none when it is not a folder).
+QStringList backupFiles()
+{
+    return backups::BackupFolder::ofProgram().files();
+}
 
 void selectRow(app::FrmMain& main, const QString& key)
 {
@@ -76,8 +111,22 @@ private slots:
     void automaticBackupBeforeRemoval();
     void removalLeavesABackupThatRestoresTheEntry_data();
     void removalLeavesABackupThatRestoresTheEntry();
+    void failedBackupKeepsTheEntry_data();
+    void failedBackupKeepsTheEntry();
+    void removalTheRegistryWouldRefuseLeavesNoBackup_data();
+    void removalTheRegistryWouldRefuseLeavesNoBackup();
+    void newEntryOverAnExistingOneIsBackedUpFirst_data();
+    void newEntryOverAnExistingOneIsBackedUpFirst();
+    void listIsReadAgainWhenTheImportEnds();
 
 private:
+    // Runs command on the row of key (none when empty) with the window it
+    // opens scripted by action; the window must open.
+    void inWindow(const QString& key, const QString& command, const QString& window,
+                  const std::function<void(QDialog&)>& action);
+    // Clicks the buttons named in the window, in order.
+    static void clickButtons(QDialog& dialog, const QStringList& buttons);
+
     std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::TempRegistry> registry_;
     std::unique_ptr<test::MessageRecorder> messages_;
@@ -102,6 +151,7 @@ void TestBackupMain::init()
 
 void TestBackupMain::cleanup()
 {
+    unblockBackups();
     if (main_)
         main_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,6 +160,26 @@ void TestBackupMain::cleanup()
     messages_.reset();
     registry_.reset();
     home_.reset();
+}
+
+void TestBackupMain::inWindow(const QString& key, const QString& command, const QString& window,
+                              const std::function<void(QDialog&)>& action)
+{
+    test::DialogScript dialogs;
+    dialogs.next(window, action);
+    if (!key.isEmpty())
+        selectRow(*main_, key);
+    QVERIFY2(test::choose(main_->menuBar(), command), qPrintable(command));
+    QCOMPARE(dialogs.opened, QStringList{window});
+}
+
+void TestBackupMain::clickButtons(QDialog& dialog, const QStringList& buttons)
+{
+    for (const QString& name : buttons) {
+        auto* button = test::child<controls::XPButton>(&dialog, name);
+        QVERIFY2(button && button->isVisible(), qPrintable(name));
+        test::click(button);
+    }
 }
 
 void TestBackupMain::backupCommandsOpenTheManager_data()
@@ -268,8 +338,213 @@ void TestBackupMain::removalLeavesABackupThatRestoresTheEntry()
     QVERIFY(test::choose(main_->menuBar(), "File/Backup uninstal registry"));
     QCOMPARE(dialogs.opened, QStringList{"FrmBackupRegistry"});
     QCOMPARE(test::keyTree(subKey), before);
-    // The list is read again once the manager closes.
+    // The list is read again once the import has ended.
+    QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool"}));
+    QVERIFY(shell_->calls().opens[0].ended);
+    shell_->calls().opens[0].ended();
     QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool", "Gamma Player"}));
+}
+
+void TestBackupMain::failedBackupKeepsTheEntry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("buttons");  // clicked in the window, in order
+    QTest::addColumn<int>("blocked");
+    const QStringList clear{"LblUninstall", "LblBersihkan"};
+    const QStringList remove{"LblHapus"};
+    QTest::newRow("Clear, a file in place of the folder")
+        << "Uninstall/Uninstall" << "frmUninstall" << clear << int(Blocked::FolderIsAFile);
+    QTest::newRow("Remove, a file in place of the folder")
+        << "Edit/Delete Entry" << "FrmHapusEntry" << remove << int(Blocked::FolderIsAFile);
+    QTest::newRow("Remove, a read-only folder")
+        << "Edit/Delete Entry" << "FrmHapusEntry" << remove << int(Blocked::ReadOnlyFolder);
+}
+
+void TestBackupMain::failedBackupKeepsTheEntry()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, blocked);
+    if (Blocked(blocked) == Blocked::ReadOnlyFolder && geteuid() == 0)
+        QSKIP("permissions do not hold back root");
+    const QString subKey = test::kUninstall + "\\gamma";
+    const QStringList before = test::keyTree(subKey);
+    QVERIFY(blockBackups(Blocked(blocked)));
+
+    // The backup cannot be saved: the window says why and stays open, the
+    // registration stays.
+    inWindow("gamma", command, window, [&](QDialog& dialog) {
+        clickButtons(dialog, buttons);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& message = messages_->requests[0];
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+        QVERIFY2(message.text.contains("\"gamma\" was not removed"), qPrintable(message.text));
+        QVERIFY2(message.text.contains(backups::BackupFolder::ofProgram().path()), qPrintable(message.text));
+        QCOMPARE(test::keyTree(subKey), before);
+        test::click(test::child<controls::XPButton>(&dialog, "LblBatal"));
+    });
+    QCOMPARE(test::keyTree(subKey), before);
+    QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool", "Gamma Player"}));
+    QVERIFY(backupFiles().isEmpty());
+
+    // Once the folder takes the backup, the same steps remove the entry.
+    unblockBackups();
+    QFile::remove(backups::BackupFolder::ofProgram().path());
+    messages_->requests.clear();
+    inWindow("gamma", command, window, [&](QDialog& dialog) {
+        clickButtons(dialog, buttons);
+        QVERIFY(!dialog.isVisible());
+    });
+    QVERIFY(messages_->requests.isEmpty());
+    QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, subKey));
+    QCOMPARE(backupFiles().size(), 1);
+}
+
+void TestBackupMain::removalTheRegistryWouldRefuseLeavesNoBackup_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("keyGone");  // the uninstaller removed the key before "Clear"
+    QTest::newRow("Clear, key with a subkey")
+        << "Uninstall/Uninstall" << "frmUninstall" << QStringList{"LblUninstall", "LblBersihkan"} << false;
+    QTest::newRow("Remove, key with a subkey") << "Edit/Delete Entry" << "FrmHapusEntry" << QStringList{"LblHapus"}
+                                               << false;
+    QTest::newRow("Clear, key already removed")
+        << "Uninstall/Uninstall" << "frmUninstall" << QStringList{"LblUninstall", "LblBersihkan"} << true;
+}
+
+void TestBackupMain::removalTheRegistryWouldRefuseLeavesNoBackup()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, keyGone);
+    // alpha has a subkey: the registry does not delete it, so nothing is
+    // backed up as removed. A key the uninstaller already removed needs no
+    // backup and is no failure, even with the backup folder blocked.
+    const QString subKey = test::kUninstall + "\\alpha";
+    const QStringList before = test::keyTree(subKey);
+    if (keyGone)
+        QVERIFY(blockBackups(Blocked::FolderIsAFile));
+    inWindow("alpha", command, window, [&](QDialog& dialog) {
+        if (keyGone) {
+            clickButtons(dialog, buttons.first(1));
+            QVERIFY(RegDeleteTreeA(HKEY_LOCAL_MACHINE, subKey.toUtf8().constData()) == ERROR_SUCCESS);
+            clickButtons(dialog, buttons.mid(1));
+        } else {
+            clickButtons(dialog, buttons);
+        }
+        QVERIFY(!dialog.isVisible());
+    });
+    QVERIFY(messages_->requests.isEmpty());
+    QVERIFY(backupFiles().isEmpty());
+    QCOMPARE(test::keyTree(subKey), keyGone ? QStringList() : before);
+    const QStringList listed = keyGone ? QStringList{"Beta Tool", "Gamma Player"}
+                                       : QStringList{"Alpha Suite", "Beta Tool", "Gamma Player"};
+    QCOMPARE(test::rowTexts(main_->list()), listed);
+}
+
+void TestBackupMain::newEntryOverAnExistingOneIsBackedUpFirst_data()
+{
+    QTest::addColumn<QString>("key");      // typed into "Registry Name (key) :"
+    QTest::addColumn<bool>("blocked");     // the backup folder cannot take a file
+    QTest::addColumn<bool>("backedUp");    // a backup of the old entry is expected
+    QTest::addColumn<bool>("written");     // the new values are expected in the registry
+    QTest::newRow("existing key, other case") << "GAMMA" << false << true << true;
+    QTest::newRow("existing key, backup blocked") << "Gamma" << true << false << false;
+    QTest::newRow("new key") << "delta" << false << false << true;
+    QTest::newRow("new key, backup blocked") << "delta" << true << false << true;
+}
+
+void TestBackupMain::newEntryOverAnExistingOneIsBackedUpFirst()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, blocked);
+    QFETCH(bool, backedUp);
+    QFETCH(bool, written);
+    const QString subKey = test::kUninstall + u'\\' + key;
+    const QStringList before = test::keyTree(test::kUninstall + "\\gamma");
+    const bool existed = test::keyExists(HKEY_LOCAL_MACHINE, subKey);
+    if (blocked)
+        QVERIFY(blockBackups(Blocked::FolderIsAFile));
+
+    inWindow(QString(), "Edit/New Entry", "FrmEntryBaru", [&](QDialog& dialog) {
+        test::child<QLineEdit>(&dialog, "TxtRegName")->setText(key);
+        test::child<QLineEdit>(&dialog, "TxtDiplayName")->setText("New Name");
+        test::child<QLineEdit>(&dialog, "TxtUninstallString")->setText("/opt/new/uninstall");
+        clickButtons(dialog, {"LblOK"});
+        QCOMPARE(dialog.isVisible(), !written);
+        if (!written) {
+            QCOMPARE(messages_->requests.size(), 1);
+            const platform::MessageRequest& message = messages_->requests[0];
+            QCOMPARE(message.icon, platform::MsgIcon::Critical);
+            QVERIFY2(message.text.contains("\"" + key + "\" was not changed"), qPrintable(message.text));
+            QVERIFY2(message.text.contains(backups::BackupFolder::ofProgram().path()), qPrintable(message.text));
+            test::click(test::child<controls::XPButton>(&dialog, "LblBatal"));
+        }
+    });
+    if (written)
+        QVERIFY(messages_->requests.isEmpty());
+    QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, subKey, "DisplayName"),
+             written ? std::optional<QString>("New Name") : (existed ? std::optional<QString>("Gamma Player") : std::nullopt));
+    const QStringList files = backupFiles();
+    if (!backedUp) {
+        QVERIFY(files.isEmpty());
+        if (!written)
+            QCOMPARE(test::keyTree(test::kUninstall + "\\gamma"), before);
+        return;
+    }
+    // The backup holds the entry as it was, and brings it back.
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^replaced-gamma-\\d{8}-\\d{6}\\.reg$").match(files[0]).hasMatch(), qPrintable(files[0]));
+    QString error;
+    QVERIFY2(regfile::importRegFile(backups::BackupFolder::ofProgram().filePath(files[0]), &error), qPrintable(error));
+    QCOMPARE(test::keyTree(test::kUninstall + "\\gamma"), before);
+}
+
+void TestBackupMain::listIsReadAgainWhenTheImportEnds()
+{
+    // gamma is removed, leaving its automatic backup.
+    inWindow("gamma", "Edit/Delete Entry", "FrmHapusEntry", [](QDialog& dialog) { clickButtons(dialog, {"LblHapus"}); });
+    QCOMPARE(backupFiles().size(), 1);
+    QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool"}));
+
+    // The import that the restore starts waits for the user's answer, here
+    // for a file the test writes, and then imports with the registry tool.
+    shell_.reset();  // the real shell from here on
+    const QString release = home_->filePath("answered");
+    const QString importer = home_->filePath("import that asks");
+    QVERIFY(test::writeFile(importer, "#!/bin/sh\n"
+                                      "i=0\n"
+                                      "while [ ! -e '" + release.toUtf8() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                      "ORVINTALE_REGISTRY='" + registry_->folder().toUtf8() + "' exec '" +
+                                          kTool.toUtf8() + "' /S \"$1\"\n"));
+    QVERIFY(QFile::setPermissions(importer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    test::ScopedEnv env("ORVINTALE_REG_IMPORT", QFile::encodeName(importer));
+
+    // Restored by a double click; the manager is closed before the answer.
+    inWindow(QString(), "File/Backup uninstal registry", "FrmBackupRegistry", [&](QDialog& dialog) {
+        auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
+        test::click(manager.chkBakup);
+        QTreeView* view = manager.TreeViewBackup->itemView();
+        const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        test::click(manager.LblBatal);
+    });
+    QVERIFY(messages_->requests.isEmpty());
+    QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool"}));
+    QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, test::kUninstall + "\\gamma"));
+
+    // The answer: the import runs, and once it has ended the list shows the entry.
+    QVERIFY(test::writeFile(release, "yes"));
+    QTRY_COMPARE_WITH_TIMEOUT(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool", "Gamma Player"}),
+                              20000);
+    QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::kUninstall + "\\gamma"));
 }
 
 QTEST_MAIN(TestBackupMain)

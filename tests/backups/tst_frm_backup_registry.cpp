@@ -6,6 +6,7 @@
 #include "BackupExport.h"
 #include "BackupFixtures.h"
 #include "BackupRoutines.h"
+#include "BackupSave.h"
 #include "BackupText.h"
 #include "Check.h"
 #include "DialogScript.h"
@@ -23,12 +24,16 @@
 #include "XPButton.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <stdexcept>
@@ -60,6 +65,48 @@ void doubleClickNode(FrmBackupRegistry& window, int child)
     const QRect rect = view->visualRect(test::treeRow(window.TreeViewBackup, child));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The bytes this process has read so far (rchar of /proc/self/io).
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A registry file of about `bytes` bytes with LF line ends, and its text
+// with CR LF line ends as the manager shows and saves it.
+QByteArray lfFile(qsizetype bytes, QString* crLfText)
+{
+    QByteArray file = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Big]\n";
+    for (int i = 0; file.size() < bytes; ++i)
+        file += "\"Value" + QByteArray::number(i).rightJustified(7, '0') + "\"=\"some text of the value\"\n";
+    *crLfText = QString::fromLatin1(file).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return file;
+}
+
+// The tooltip shown for the tree's row `child`, as when the pointer rests on it.
+QString tipAt(FrmBackupRegistry& window, int child)
+{
+    QToolTip::hideText();
+    QTreeView* view = window.TreeViewBackup->itemView();
+    const QPoint at = view->visualRect(test::treeRow(window.TreeViewBackup, child)).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Whether the check box's caption shows whole within its box and the window.
+bool captionFits(const controls::Check* box)
+{
+    const int needed = QFontMetrics(box->font()).horizontalAdvance(box->caption());
+    return needed <= box->captionTextRect().width() && box->geometry().right() < box->window()->width();
 }
 
 void save(FrmBackupRegistry& window, const QString& name)
@@ -99,6 +146,16 @@ private slots:
     void menuItemsWithoutAnOpenManagerDoNothing();
     void anErrorInTheManagerStillUnloadsIt();
     void restoreRoundTrip();
+    void saveNeverWritesThroughALink_data();
+    void saveNeverWritesThroughALink();
+    void exportFileIsNeverWrittenThroughALink_data();
+    void exportFileIsNeverWrittenThroughALink();
+    void longTextsStopReadingAtTheLimit_data();
+    void longTextsStopReadingAtTheLimit();
+    void failedExportSaysWhyAndSavesNothing_data();
+    void failedExportSaysWhyAndSavesNothing();
+    void modeCaptionFitsAfterEveryToggle();
+    void cutNodeNamesShowWholeAsTooltips();
 
 private:
     // Opens the manager as the main window's commands do and runs action in it.
@@ -256,7 +313,7 @@ void TestFrmBackupRegistry::largeExportShowsUpToTheLimitAndSavesTheWhole()
         QCOMPARE(message.title, QStringLiteral("Error !!"));
         // The lines up to the one that reaches the limit.
         const QString shown = boxText(w);
-        QCOMPARE(shown, readLines(exported, kLoadTextLimit).shown);
+        QCOMPARE(shown, readLines(exported, kLoadTextLimit).text);
         QVERIFY(shown.size() >= kLoadTextLimit && shown.size() < kLoadTextLimit + 200);
         QVERIFY(exported.startsWith(shown));
         QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
@@ -527,7 +584,19 @@ void TestFrmBackupRegistry::restoreHandsTheBackupToTheShell()
         QCOMPARE(open.showCmd, platform::SW_SHOWNORMAL);
     }
     QVERIFY(messages_->requests.isEmpty());
-    QCOMPARE(host_->refreshes, 1);  // the list is read again after the window closes
+    // The list is read again when an import has ended, not before; while a
+    // modal window is open, once it has closed.
+    QCOMPARE(host_->refreshes, 0);
+    shell_->calls().opens[0].ended();
+    QCOMPARE(host_->refreshes, 1);
+    QDialog modal(host_.get());
+    modal.setModal(true);
+    QVERIFY(test::showActive(&modal));
+    shell_->calls().opens[1].ended();
+    QTest::qWait(300);
+    QCOMPARE(host_->refreshes, 1);
+    modal.close();
+    QTRY_COMPARE(host_->refreshes, 2);
 }
 
 void TestFrmBackupRegistry::switchingBackExportsTheSelectedEntryAgain()
@@ -636,6 +705,205 @@ void TestFrmBackupRegistry::restoreRoundTrip()
     QCOMPARE(test::keyTree(subKey), before);
     host_->New_Refresh();
     QVERIFY(host_->select("MyApp"));
+}
+
+void TestFrmBackupRegistry::saveNeverWritesThroughALink_data()
+{
+    QTest::addColumn<bool>("dangling");  // the link's target does not exist
+    QTest::newRow("link to a file outside the folder") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestFrmBackupRegistry::saveNeverWritesThroughALink()
+{
+    QFETCH(bool, dangling);
+    QVERIFY(host_->select("MyApp"));
+    const BackupFolder folder = BackupFolder::ofProgram();
+    QVERIFY(folder.create());
+    const QString outside = home_->filePath("outside.txt");
+    if (!dangling)
+        QVERIFY(test::writeFile(outside, "keep me"));
+    QVERIFY(QFile::link(outside, folder.filePath("myapp.reg")));
+
+    QString text;
+    messages_->answers.enqueue(platform::MsgAnswer::Yes);
+    open([&](FrmBackupRegistry& w) {
+        text = w.wholeText();
+        QVERIFY(!text.isEmpty());
+        save(w, "MyApp");
+        // The link counts as an existing backup: asked first, then replaced.
+        QCOMPARE(messages_->requests.size(), 1);
+        QCOMPARE(messages_->requests[0].text, replaceQuestion("myapp.reg"));
+        QVERIFY(w.TxtSimpan->text().isEmpty());
+    });
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(outside));
+    else
+        QCOMPARE(test::readFile(outside), QByteArray("keep me"));
+    const QFileInfo saved(folder.filePath("myapp.reg"));
+    QVERIFY(!saved.isSymLink());
+    QVERIFY(saved.isFile());
+    QCOMPARE(test::readFile(saved.filePath()), encodeBackup(text + "\r\n"));
+    QCOMPARE(folder.files(), QStringList{"myapp.reg"});
+}
+
+void TestFrmBackupRegistry::exportFileIsNeverWrittenThroughALink_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file outside the folder") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestFrmBackupRegistry::exportFileIsNeverWrittenThroughALink()
+{
+    QFETCH(bool, dangling);
+    QVERIFY(host_->select("MyApp"));
+    QVERIFY(QDir().mkpath(platform::programFolder()));
+    const QString outside = home_->filePath("outside.txt");
+    if (!dangling)
+        QVERIFY(test::writeFile(outside, "keep me"));
+    QVERIFY(QFile::link(outside, exportFilePath()));
+    open([&](FrmBackupRegistry& w) {
+        QVERIFY(w.wholeText().contains("\\MyApp]\r\n"));
+        test::click(w.CheckBSUS);
+        QVERIFY(w.wholeText().contains("\\Other Tool]\r\n"));
+    });
+    if (dangling)
+        QVERIFY(!QFileInfo::exists(outside));
+    else
+        QCOMPARE(test::readFile(outside), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(exportFilePath()).isSymLink());
+    QVERIFY(!QFileInfo::exists(exportFilePath()));
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestFrmBackupRegistry::longTextsStopReadingAtTheLimit_data()
+{
+    QTest::addColumn<bool>("inTheList");  // a backup clicked in the list, else the export file
+    QTest::newRow("export file") << false;
+    QTest::newRow("backup clicked in the list") << true;
+}
+
+void TestFrmBackupRegistry::longTextsStopReadingAtTheLimit()
+{
+    QFETCH(bool, inTheList);
+    if (bytesRead() < 0)
+        QSKIP("no /proc/self/io here");
+    // 16 MB with LF line ends: shown up to the limit, read not much further,
+    // and still saved whole.
+    QString whole;
+    const QByteArray bytes = lfFile(16 * 1024 * 1024, &whole);
+    const BackupFolder folder = BackupFolder::ofProgram();
+    QString file = exportFilePath();
+    if (inTheList) {
+        QVERIFY(folder.save("big.reg", bytes));
+        file = folder.filePath("big.reg");
+    } else {
+        QVERIFY(QDir().mkpath(platform::programFolder()));
+        QVERIFY(test::writeFile(file, bytes));  // no row selected: the manager shows what the file holds
+    }
+    qint64 before = bytesRead();
+    open([&](FrmBackupRegistry& w) {
+        if (inTheList) {
+            test::click(w.chkBakup);
+            before = bytesRead();
+            clickNode(w, 0);
+        }
+        const qint64 read = bytesRead() - before;
+        QVERIFY2(read < 8 * kLoadTextLimit, qPrintable(QString::number(read)));
+        QCOMPARE(messages_->requests.size(), 1);
+        QCOMPARE(messages_->requests[0].text, "This File {" + file + "} too large to Open");
+        const QString shown = boxText(w);
+        QVERIFY(shown.size() >= kLoadTextLimit && shown.size() < kLoadTextLimit + 100);
+        QVERIFY(shown.endsWith("\r\n"));
+        QVERIFY(whole.startsWith(shown));
+        save(w, "Copy");
+        QCOMPARE(messages_->requests.size(), 1);
+    });
+    QCOMPARE(test::readFile(folder.filePath("copy.reg")), encodeBackup(whole + "\r\n"));
+}
+
+void TestFrmBackupRegistry::failedExportSaysWhyAndSavesNothing_data()
+{
+    QTest::addColumn<bool>("allEntries");
+    QTest::newRow("the selected entry, since removed") << false;
+    QTest::newRow("all entries, the uninstall key gone") << true;
+}
+
+void TestFrmBackupRegistry::failedExportSaysWhyAndSavesNothing()
+{
+    QFETCH(bool, allEntries);
+    QVERIFY(host_->select("MyApp"));
+    const QString gone = allEntries ? test::kUninstall : test::kUninstall + "\\MyApp";
+    if (!allEntries)
+        QVERIFY(RegDeleteTreeA(HKEY_LOCAL_MACHINE, gone.toUtf8().constData()) == ERROR_SUCCESS);
+    open([&](FrmBackupRegistry& w) {
+        if (allEntries) {
+            QVERIFY(messages_->requests.isEmpty());
+            QVERIFY(RegDeleteTreeA(HKEY_LOCAL_MACHINE, gone.toUtf8().constData()) == ERROR_SUCCESS);
+            test::click(w.CheckBSUS);
+        }
+        // The export says why it failed; the manager shows no text.
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& failure = messages_->requests[0];
+        QCOMPARE(failure.icon, platform::MsgIcon::Critical);
+        QVERIFY2(failure.text.contains("could not be exported"), qPrintable(failure.text));
+        QVERIFY2(failure.text.contains(gone), qPrintable(failure.text));
+        QVERIFY2(failure.text.contains("does not exist"), qPrintable(failure.text));
+        QVERIFY(w.TxtBackup->toPlainText().trimmed().isEmpty());
+        // Save refuses a text without content, and writes nothing.
+        save(w, "Empty");
+        QCOMPARE(messages_->requests.size(), 2);
+        QCOMPARE(messages_->requests[1].text, QStringLiteral("List on text not found !!"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.TxtSimpan->text(), QStringLiteral("Empty"));
+    });
+    QVERIFY(BackupFolder::ofProgram().files().isEmpty());
+}
+
+void TestFrmBackupRegistry::modeCaptionFitsAfterEveryToggle()
+{
+    // A desktop whose font is larger than the one the window was drawn for.
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPointSizeF(14);
+    QApplication::setFont(large);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{desktop};
+    QVERIFY(host_->select("MyApp"));
+    open([&](FrmBackupRegistry& w) {
+        QVERIFY(captionFits(w.chkBakup));
+        test::click(w.chkBakup);
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("Back >>"));
+        QVERIFY(captionFits(w.chkBakup));
+        test::click(w.chkBakup);
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
+        QVERIFY2(captionFits(w.chkBakup), qPrintable(w.chkBakup->font().toString()));
+        test::click(w.CheckBSUS);
+        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
+        QVERIFY(captionFits(w.chkBakup));
+        test::click(w.chkBakup);
+        QVERIFY(captionFits(w.chkBakup));
+    });
+}
+
+void TestFrmBackupRegistry::cutNodeNamesShowWholeAsTooltips()
+{
+    const BackupFolder folder = BackupFolder::ofProgram();
+    const QString longName = QStringLiteral("removed-{6e5b8f1d-3e02-4c2a-9e65-1b3b34c8a0e1}-20240506-070809.reg");
+    QVERIFY(folder.save("a.reg", "x"));
+    QVERIFY(folder.save(longName, "x"));
+    open([&](FrmBackupRegistry& w) {
+        test::click(w.chkBakup);
+        QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"a.reg", longName}));
+        QCOMPARE(tipAt(w, 1), longName);
+        // A name shown whole, and the root, keep the tree's own tooltip.
+        QCOMPARE(tipAt(w, 0), w.TreeViewBackup->toolTip());
+        QCOMPARE(tipAt(w, -1), w.TreeViewBackup->toolTip());
+        QToolTip::hideText();
+    });
 }
 
 QTEST_MAIN(TestFrmBackupRegistry)

@@ -321,6 +321,7 @@ void TestEntryEditing::newEntryWithItsDefaults()
     QCOMPARE(host_->refreshes, 1);
     QCOMPARE(test::rowTexts(*host_->list), (QStringList{"Other Tool", "Program Name", "Sample App"}));
     QVERIFY(messages_->requests.isEmpty());
+    QVERIFY(host_->replacedKeys.isEmpty());  // a new key: nothing to back up
 }
 
 void TestEntryEditing::newEntryOverAnExistingKeyKeepsItsOtherValues()
@@ -340,6 +341,9 @@ void TestEntryEditing::newEntryOverAnExistingKeyKeepsItsOtherValues()
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "UninstallString"), QString("/bin/replaced"));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "Publisher"), QString("Sample Maker"));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "DisplayVersion"), QString("1.2"));
+    // The existing registration was handed to the automatic backup first.
+    QCOMPARE(host_->replacedKeys, QStringList{"APP"});
+    QVERIFY(host_->removedKeys.isEmpty());
 }
 
 void TestEntryEditing::newEntryKeyWithBackslashNests()

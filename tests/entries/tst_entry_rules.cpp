@@ -57,7 +57,15 @@ void TestEntryRules::phasesRunOneWay()
     confirming.cancelButton = true;
     QVERIFY(phases.shown() == confirming);
 
-    QVERIFY(phases.uninstall());
+    // An uninstaller that did not start leaves the window asking.
+    int launches = 0;
+    QVERIFY(!phases.uninstall([&] { return ++launches, false; }));
+    QCOMPARE(phases.phase(), UninstallPhases::Phase::Confirmation);
+    QVERIFY(!phases.canClear());
+    QVERIFY(phases.shown() == confirming);
+
+    QVERIFY(phases.uninstall([&] { return ++launches, true; }));
+    QCOMPARE(launches, 2);
     QCOMPARE(phases.phase(), UninstallPhases::Phase::CleanUp);
     QVERIFY(phases.canClear());
     UninstallPhases::Shown cleaning;
@@ -65,7 +73,8 @@ void TestEntryRules::phasesRunOneWay()
     QVERIFY(phases.shown() == cleaning);
 
     // No second launch and no way back.
-    QVERIFY(!phases.uninstall());
+    QVERIFY(!phases.uninstall([&] { return ++launches, true; }));
+    QCOMPARE(launches, 2);
     QCOMPARE(phases.phase(), UninstallPhases::Phase::CleanUp);
     QVERIFY(phases.shown() == cleaning);
 }

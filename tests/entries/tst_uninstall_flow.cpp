@@ -57,7 +57,8 @@ private slots:
     void commandReachesTheLauncherUnchanged();
     void nothingSelectedDoesNothing_data();
     void nothingSelectedDoesNothing();
-    void failedBackupKeepsTheEntry();
+    void uninstallerThatCannotStartKeepsTheConfirmation_data();
+    void uninstallerThatCannotStartKeepsTheConfirmation();
     void realUninstallerGetsItsArgumentsWhileTheWindowWorks();
 
 private:
@@ -186,9 +187,10 @@ void TestUninstallFlow::uninstallThenClearRemovesTheEntry()
         QVERIFY(!form.isVisible());
     });
     QCOMPARE(shell_->calls().winExecs, QStringList{kCommand});
-    // The automatic backup ran once, with the key, while the key was there.
-    QCOMPARE(host_->removedKeys, QStringList{"app"});
-    QCOMPARE(host_->keyPresentWhenRemoved, QList<bool>{true});
+    // The automatic backup ran once, with the key, while the key was there;
+    // a key the registry would not delete is not backed up as removed.
+    QCOMPARE(host_->removedKeys, removed ? QStringList{"app"} : QStringList());
+    QCOMPARE(host_->keyPresentWhenRemoved, removed ? QList<bool>{true} : QList<bool>());
     QCOMPARE(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")), !removed);
     QCOMPARE(host_->refreshes, 1);
     const QStringList expected = removed ? QStringList{"Other Tool"} : QStringList{"Other Tool", "Sample App"};
@@ -248,7 +250,7 @@ void TestUninstallFlow::commandReachesTheLauncherUnchanged()
     QVERIFY(host_->select("target"));
     runFlow([&](FrmUninstall& form) {
         test::click(form.LblUninstall);
-        // A missing command still moves the window on.
+        // The recorder starts whatever it is given, an empty line too.
         QVERIFY(form.LblBersihkan->isVisible());
         test::click(form.LblBatal);
     });
@@ -288,34 +290,63 @@ void TestUninstallFlow::nothingSelectedDoesNothing()
     QCOMPARE(host_->refreshes, 0);
 }
 
-void TestUninstallFlow::failedBackupKeepsTheEntry()
+void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation_data()
 {
-    // The automatic backup before the deletion fails: the key stays, the
-    // error is shown, and the window stays open for another try.
-    struct FailingHost : test::EntryHost {
-        void beforeEntryRemoved(const QString& keyName) override
-        {
-            EntryHost::beforeEntryRemoved(keyName);
-            throw std::runtime_error("The backup could not be written.");
-        }
-    } host;
-    QVERIFY(host.select("app"));
-    test::DialogScript dialogs;
-    dialogs.next("frmUninstall", [&](QDialog& dialog) {
-        FrmUninstall* form = asUninstall(dialog);
-        QVERIFY(form);
-        test::click(form->LblUninstall);
-        test::click(form->LblBersihkan);
-        QVERIFY(form->isVisible());
-        test::click(form->LblBatal);
+    // %1 stands for a temporary folder holding "plain.txt" (no execute
+    // permission) and "garbage" (executable, but not a program).
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reason");  // what the message says, %1 the program
+    QTest::newRow("missing path") << "\"%1/gone/unins000.exe\" /SILENT" << "\"%1/gone/unins000.exe\" was not found";
+    QTest::newRow("missing on the search path") << "orvintale-no-such-uninstaller --all"
+                                                << "\"orvintale-no-such-uninstaller\" was not found";
+    QTest::newRow("Windows path") << "\"C:\\Program Files\\App\\uninst.exe\" /S"
+                                  << "\"C:\\Program Files\\App\\uninst.exe\" was not found";
+    QTest::newRow("not executable") << "\"%1/plain.txt\"" << "\"%1/plain.txt\" is not an executable program";
+    QTest::newRow("a folder") << "\"%1\" /S" << "\"%1\" is not an executable program";
+    QTest::newRow("not a program") << "\"%1/garbage\"" << "\"%1/garbage\" is not a program that can be run";
+    QTest::newRow("no command") << "" << "it has no uninstall command";
+}
+
+void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
+    shell_.reset();  // the real launcher
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(test::writeFile(dir.filePath("plain.txt"), "echo not run\n"));
+    QVERIFY(QFile::setPermissions(dir.filePath("plain.txt"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(test::writeFile(dir.filePath("garbage"), QByteArray("\x7f" "ELF not really", 14)));
+    QVERIFY(QFile::setPermissions(dir.filePath("garbage"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    command.replace("%1", dir.path());
+    reason.replace("%1", dir.path());
+    QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::entryKey("app"), "UninstallString", command));
+
+    runFlow([&](FrmUninstall& form) {
+        test::click(form.LblUninstall);
+        // Said, naming the program and why; the window still asks.
+        QCOMPARE(messages_->requests.size(), 1);
+        const platform::MessageRequest& message = messages_->requests[0];
+        QCOMPARE(message.icon, platform::MsgIcon::Critical);
+        QCOMPARE(message.title, QStringLiteral("Orvintale Uninstaller"));
+        QVERIFY2(message.text.contains("\"Sample App\""), qPrintable(message.text));
+        QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+        QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::Confirmation);
+        QVERIFY(form.LblUninstall->isVisible());
+        QVERIFY(form.LblInfomasi2->isVisible());
+        QVERIFY(!form.LblBersihkan->isVisible());
+        QVERIFY(form.isVisible());
+        test::click(form.LblBatal);
     });
-    entries::Show_FormUninstall(host);
-    QCOMPARE(host.removedKeys, QStringList{"app"});
     QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
-    QCOMPARE(messages_->requests.size(), 1);
-    QCOMPARE(messages_->requests[0].text, QStringLiteral("The backup could not be written."));
-    QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::Critical);
-    QCOMPARE(host.refreshes, 0);
+    QVERIFY(host_->removedKeys.isEmpty());
+    QCOMPARE(host_->refreshes, 0);
+
+    // Without the window, the same message.
+    host_->chkUninstall = 0;
+    entries::Show_FormUninstall(*host_);
+    QCOMPARE(messages_->requests.size(), 2);
+    QCOMPARE(messages_->requests[1].text, messages_->requests[0].text);
 }
 
 void TestUninstallFlow::realUninstallerGetsItsArgumentsWhileTheWindowWorks()

@@ -25,6 +25,7 @@ public:
     int ChkUninstallValue() override { return chkUninstall; }
     void showBackupMenu(QPoint globalPos) override { backupMenus.append(globalPos); }
     void beforeEntryRemoved(const QString& keyName) override { removedKeys.append(keyName); }
+    void beforeEntryReplaced(const QString& keyName) override { replacedKeys.append(keyName); }
 
     // Selects the row with this key; false when the list has none.
     bool select(const QString& key);
@@ -33,7 +34,8 @@ public:
     QString keyPath;  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\"
     int chkUninstall = 1;
     int refreshes = 0;
-    QStringList removedKeys;
+    QStringList removedKeys;   // beforeEntryRemoved's keys, in order
+    QStringList replacedKeys;  // beforeEntryReplaced's keys, in order
     QList<QPoint> backupMenus;
 };
 

@@ -43,9 +43,13 @@ void shrinkUntil(QWidget* widget, Fits fits)
 
 void setFittedText(QLabel* label, const QString& text)
 {
-    const double room = label->contentsRect().width();
-    shrinkUntil(label, [&] { return QFontMetricsF(label->font()).horizontalAdvance(text) <= room; });
+    fitFontTo(label, text, label->contentsRect().width());
     label->setText(text);
+}
+
+void fitFontTo(QWidget* widget, const QString& text, int room)
+{
+    shrinkUntil(widget, [&] { return QFontMetricsF(widget->font()).horizontalAdvance(text) <= room; });
 }
 
 void fitButtonTexts(const QList<QAbstractButton*>& buttons)

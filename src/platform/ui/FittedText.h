@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QWidget;
 
 namespace orv::platform {
 
@@ -16,6 +17,11 @@ namespace orv::platform {
 // call) when the text fits the label's width, otherwise in the largest
 // smaller size, in quarter points down to 6 points, that fits.
 void setFittedText(QLabel* label, const QString& text);
+
+// The same rule for a control that draws its own caption: widget's font, in
+// its designed size or the largest smaller one, so that text fits `room`
+// pixels. The caller then sets the text.
+void fitFontTo(QWidget* widget, const QString& text, int room);
 
 // The same for standard buttons (option buttons, check boxes) whose captions
 // are already set: each caption with its indicator fits its button's width,

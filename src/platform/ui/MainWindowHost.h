@@ -2,8 +2,8 @@
 // What the main window offers the windows that its commands open: the
 // owner for their dialogs, its list (rows, order, the selected row), the
 // uninstall key path, the list's rebuild, the options window's uninstall
-// switch, its backup-tree menu, and the hook that runs right before an
-// entry's key is deleted. The main window implements it; the windows of the
+// switch, its backup-tree menu, and the hooks that run right before an
+// entry's key is deleted or overwritten. The main window implements it; the windows of the
 // entry, report, backup, policy and protection folders see only this, and
 // their tests drive them through a small fake.
 
@@ -33,9 +33,12 @@ public:
     virtual int ChkUninstallValue() = 0;
     // Shows the backup tree's right-click menu (Menu2) at a screen position.
     virtual void showBackupMenu(QPoint globalPos) = 0;
-    // Runs right before the key of the entry keyName (a subkey of the
-    // uninstall key) is deleted: the automatic backup of the entry.
+    // Run right before the key of the entry keyName (a subkey of the
+    // uninstall key) is deleted, or before a new entry of the same name
+    // overwrites two of its values: the automatic backup of the entry. An
+    // error they raise (a backup that could not be saved) stops the change.
     virtual void beforeEntryRemoved(const QString& keyName) = 0;
+    virtual void beforeEntryReplaced(const QString& keyName) = 0;
 
     // The selected row's key (the entry's subkey name), or empty.
     QString selectedKey();

@@ -1,12 +1,16 @@
 #include "TreeView.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -17,10 +21,30 @@ constexpr int KeyRole = Qt::UserRole + 1;
 constexpr int ImageRole = Qt::UserRole + 2;
 constexpr int SelectedImageRole = Qt::UserRole + 3;
 
-// Shows a node's selected-image picture while it is selected.
+// Shows a node's selected-image picture while it is selected, and the whole
+// text of a node whose text is cut as its tooltip (elsewhere the tree's own
+// tooltip shows).
 class NodeDelegate : public QStyledItemDelegate {
 public:
     NodeDelegate(const QList<QPixmap>* pictures, QObject* parent) : QStyledItemDelegate(parent), pictures_(pictures) {}
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            QStyleOptionViewItem item = option;
+            initStyleOption(&item, index);
+            const QWidget* widget = item.widget ? item.widget : view;
+            const QRect room = widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+            // The style keeps a margin on either side of the text.
+            const int margin = widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            if (QFontMetrics(item.font).horizontalAdvance(item.text) > room.width() - 2 * margin) {
+                QToolTip::showText(event->globalPos(), item.text, view->viewport(), view->visualRect(index));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override

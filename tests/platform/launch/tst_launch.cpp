@@ -90,6 +90,48 @@ private slots:
                  WINEXEC_FILE_NOT_FOUND);
         QCOMPARE(shell.winExec(QStringLiteral("orvintale-no-such-program-here"), SW_SHOWNORMAL),
                  WINEXEC_FILE_NOT_FOUND);
+
+        // There, but no program: told apart from a missing one.
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+        QVERIFY(orv::test::writeFile(plain, "echo never\n"));
+        QVERIFY(QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(shell.winExec('"' + plain + '"', SW_SHOWNORMAL), WINEXEC_ACCESS_DENIED);
+        QCOMPARE(shell.winExec('"' + dir.path() + "\" /S", SW_SHOWNORMAL), WINEXEC_ACCESS_DENIED);
+        QCOMPARE(shell.winExec('"' + dir.filePath(QStringLiteral("gone")) + '"', SW_SHOWNORMAL), WINEXEC_FILE_NOT_FOUND);
+        const QString garbage = dir.filePath(QStringLiteral("garbage"));
+        QVERIFY(orv::test::writeFile(garbage, QByteArray("\x7f" "ELF not really", 14)));
+        QVERIFY(QFile::setPermissions(garbage, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(shell.winExec('"' + garbage + '"', SW_SHOWNORMAL), WINEXEC_BAD_FORMAT);
+    }
+
+    void theEndOfAStartedImportIsReported()
+    {
+        // The import asks first: it ends when the user has answered, here
+        // when the test writes a file.
+        QTemporaryDir dir;
+        const QString answered = dir.filePath(QStringLiteral("answered"));
+        const QString tool = writeScript(dir.filePath(QStringLiteral("fake-import")),
+                                         "i=0; while [ ! -e \"" + answered.toUtf8() +
+                                             "\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done");
+        orv::test::ScopedEnv env("ORVINTALE_REG_IMPORT", tool.toUtf8());
+        const QString reg = dir.filePath(QStringLiteral("backup.reg"));
+        QVERIFY(orv::test::writeFile(reg, "Windows Registry Editor Version 5.00\r\n"));
+
+        int ends = 0;
+        SystemShell shell;
+        QVERIFY(shell.shellExecute({nullptr, QString(), reg, QString(), QString(), SW_SHOWNORMAL, [&] { ++ends; }}) > 32);
+        QTest::qWait(300);
+        QCOMPARE(ends, 0);  // still asking
+        QVERIFY(touch(answered));
+        QTRY_COMPARE(ends, 1);
+        QTest::qWait(300);
+        QCOMPARE(ends, 1);  // once
+
+        // Nothing started, no end.
+        QVERIFY(!startDetached(dir.filePath(QStringLiteral("missing")), {}, QString(), [&] { ++ends; }));
+        QTest::qWait(300);
+        QCOMPARE(ends, 1);
     }
 
     void runAndWaitWaitsForTheEnd()
