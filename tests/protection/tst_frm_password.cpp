@@ -58,11 +58,11 @@ test::TypedData dword(quint32 value)
 // layout delivers them, as text without a key code of their own.
 void typeInto(QLineEdit* box, const QString& text)
 {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80)
+            QTest::keyClick(box, char(c));
         else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
     }
 }
 
@@ -242,6 +242,12 @@ void TestFrmPassword::okRules_data()
     QTest::newRow("spaces and punctuation") << " a b,c!d;'\"\\ " << " a b,c!d;'\"\\ " << kApplied;
     QTest::newRow("letters beyond ASCII") << "\u00FCber-Gr\u00F6\u00DFe \u20AC" << "\u00FCber-Gr\u00F6\u00DFe \u20AC"
                                           << kApplied;
+    // Characters are counted, not the UTF-16 units of those beyond U+FFFF.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("three emoji: 3 characters") << emoji.repeated(3) << emoji.repeated(3) << kTooShort;
+    QTest::newRow("four letters and an emoji: 5 characters") << "abcd" + emoji << "abcd" + emoji << kTooShort;
+    QTest::newRow("five letters and an emoji: 6 characters") << "abcde" + emoji << "abcde" + emoji << kApplied;
+    QTest::newRow("six emoji") << emoji.repeated(6) << emoji.repeated(6) << kApplied;
 }
 
 void TestFrmPassword::okRules()
@@ -283,7 +289,8 @@ void TestFrmPassword::okRules()
     QVERIFY(*stored != protection::clsEncryption().Cryption(first, protection::passwordCipherKey(), true));
     QVERIFY(protection::storedPasswordMatches(first));
     // Letter case and spaces count.
-    QVERIFY(!protection::storedPasswordMatches(first.toUpper()));
+    if (first.toUpper() != first)
+        QVERIFY(!protection::storedPasswordMatches(first.toUpper()));
     if (first.trimmed() != first)
         QVERIFY(!protection::storedPasswordMatches(first.trimmed()));
 }
