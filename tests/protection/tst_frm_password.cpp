@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "DialogScript.h"
 #include "FakeMainHost.h"
+#include "ForwardingBackend.h"
 #include "Gui.h"
 #include "MessageRecorder.h"
 #include "PasswordHash.h"
@@ -45,6 +46,25 @@ std::optional<QString> passwordValue()
 {
     return test::readString(HKEY_CURRENT_USER, kDesktop, "redzx yiw Zzigqgper");
 }
+
+// The store, refusing every write of one value name.
+class RefusingBackend : public test::ForwardingBackend {
+public:
+    RefusingBackend(std::shared_ptr<platform::RegistryBackend> inner, std::string refused)
+        : ForwardingBackend(std::move(inner)), refused_(std::move(refused))
+    {
+    }
+    LONG setValue(platform::KeyRef key, std::string_view name, DWORD type, std::string_view data) override
+    {
+        if (QString::fromUtf8(name.data(), qsizetype(name.size())).compare(QString::fromStdString(refused_),
+                                                                           Qt::CaseInsensitive) == 0)
+            return ERROR_ACCESS_DENIED;
+        return ForwardingBackend::setValue(key, name, type, data);
+    }
+
+private:
+    std::string refused_;
+};
 
 test::TypedData dword(quint32 value)
 {
@@ -85,6 +105,8 @@ private slots:
     void oldEncipheredFormBecomesAHashAtTheNextSave();
     void cancelWritesNothing();
     void refusedSaveIsNotReportedAsSuccess();
+    void switchingOffWhenAWriteIsRefused_data();
+    void switchingOffWhenAWriteIsRefused();
 
 private:
     void open(const std::function<void(frmPassword&)>& inside);
@@ -382,6 +404,37 @@ void TestFrmPassword::refusedSaveIsNotReportedAsSuccess()
     QVERIFY(messages_->requests.first().text.contains(QStringLiteral("could not be saved")));
     QVERIFY(!flagValue());
     QVERIFY(!passwordValue());
+}
+
+void TestFrmPassword::switchingOffWhenAWriteIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<quint32>("flagAfter");
+    // The password is emptied only once the flag reads back as off: never
+    // an empty password behind a flag that is still on.
+    QTest::newRow("the flag") << QByteArray("Orvintale Uninstaller") << 1u;
+    QTest::newRow("the password") << QByteArray("redzx yiw Zzigqgper") << 0u;
+}
+
+void TestFrmPassword::switchingOffWhenAWriteIsRefused()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(quint32, flagAfter);
+    protect(QStringLiteral("Secret 1!"));
+    const std::optional<QString> hash = passwordValue();
+    platform::setRegistry(std::make_shared<RefusingBackend>(platform::registry(), refused.toStdString()));
+    open([](frmPassword& window) {
+        test::click(window.chkPassword);  // off
+        test::click(window.cmdok);
+        QVERIFY(window.isVisible());  // not saved: the window stays
+        test::click(window.cmdclose);
+    });
+    QCOMPARE(messages_->requests.size(), 1);
+    QCOMPARE(messages_->requests.first().icon, platform::MsgIcon::Critical);
+    QVERIFY(messages_->requests.first().text.contains(QStringLiteral("could not be saved")));
+    QCOMPARE(flagValue(), std::optional(dword(flagAfter)));
+    QVERIFY(passwordValue() == hash);
+    QVERIFY(protection::storedPasswordMatches(QStringLiteral("Secret 1!")));
 }
 
 QTEST_MAIN(TestFrmPassword)
