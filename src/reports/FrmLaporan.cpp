@@ -34,7 +34,7 @@ controls::XPButton* button(const QString& caption, const QString& name, QWidget*
 }  // namespace
 
 FrmLaporan::FrmLaporan(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner)
 {
     controls::setUpFixedForm(*this, QStringLiteral("FrmLaporan"), QStringLiteral("Orvintale Uninstaller - Report"), 9600, 6660);
     setAttribute(Qt::WA_DeleteOnClose);
