@@ -140,7 +140,7 @@ void FrmLaporan::LblSimpan_Click()
         TextEncoding encoding = encoding_;
         if (!canEncode(content, encoding)) {
             // Typed characters the file's encoding has no bytes for.
-            const TextEncoding wider = canEncode(content, TextEncoding::Utf8) ? TextEncoding::Utf8 : TextEncoding::Utf16LE;
+            const TextEncoding wider = encodingThatHolds(content);
             const QString question = QStringLiteral("The text has characters that ") + encodingName(encoding) +
                                      QStringLiteral(", the encoding of the file it was read from, cannot hold.\n\n"
                                                     "Save it as ") +

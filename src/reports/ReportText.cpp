@@ -243,6 +243,11 @@ bool canEncode(QStringView text, TextEncoding encoding)
     return true;
 }
 
+TextEncoding encodingThatHolds(QStringView text)
+{
+    return canEncode(text, TextEncoding::Utf8) ? TextEncoding::Utf8 : TextEncoding::Utf16LE;
+}
+
 QByteArray encodeText(QStringView text, TextEncoding encoding)
 {
     QByteArray bytes = markOf(encoding);

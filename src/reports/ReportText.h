@@ -54,6 +54,10 @@ LoadedText loadTextFile(const QString& path, qsizetype limit);
 // U+0000 to U+00FF only; UTF-8 holds no lone surrogate).
 bool canEncode(QStringView text, TextEncoding encoding);
 
+// The encoding to save text in when its own cannot hold it: UTF-8, or
+// UTF-16LE for a text with a lone surrogate (read from a UTF-16 file).
+TextEncoding encodingThatHolds(QStringView text);
+
 // text's bytes in encoding, with its mark where it has one.
 QByteArray encodeText(QStringView text, TextEncoding encoding);
 
