@@ -1,6 +1,7 @@
 #include "CommandLineMode.h"
 
 #include "Catalogue.h"
+#include "ProtectionStore.h"
 #include "WinePrefix.h"
 
 namespace orv::app {
@@ -52,6 +53,17 @@ QByteArray listOutput()
         text += u'\n';
     }
     return text.toUtf8();
+}
+
+bool listAllowed()
+{
+    return protection::protectionFlag() != 1;
+}
+
+QString protectedListText()
+{
+    return QStringLiteral("password protection is on: the list is shown only in the program's window, after the "
+                          "administrator password");
 }
 
 QString storeErrorText(const QString& error)

@@ -10,6 +10,12 @@ inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-pref
 
 enum class RunMode { Windows, List, Usage };
 
+// Exit statuses: 1 a store that cannot be opened (or output that cannot be
+// written), 2 the usage, 3 --list refused because password protection is on.
+inline constexpr int kStoreFailedStatus = 1;
+inline constexpr int kUsageStatus = 2;
+inline constexpr int kProtectedStatus = 3;
+
 // No argument: the windows. Exactly "--list": the list. Anything else: usage.
 // The arguments are the program's own: Qt's options (-platform, -style,
 // -display, ...) are taken out first by the application object.
@@ -31,6 +37,12 @@ bool mayHoldQtOptions(const QStringList& arguments);
 // The --list output: one "<key>|||<DisplayName>\n" line per row of the main
 // list, in the list's order, UTF-8.
 QByteArray listOutput();
+
+// Whether --list may print: not while password protection is on (the flag
+// that makes start-up ask for the password first), since the list is the
+// program's own output. protectedListText() says why it printed nothing.
+bool listAllowed();
+QString protectedListText();
 
 // The message for a registry store that cannot be opened (error from
 // registryError()), and for a Wine prefix whose registry cannot be read.

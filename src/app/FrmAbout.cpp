@@ -29,7 +29,7 @@ QString aboutText()
 }
 
 FrmAbout::FrmAbout(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner)
 {
     controls::setUpFixedForm(*this, QStringLiteral("FrmAbout"), QStringLiteral("Orvintale Uninstaller- About"), 4950, 1590);
     setAttribute(Qt::WA_DeleteOnClose);

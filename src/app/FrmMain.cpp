@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "Check.h"
 #include "DialogRunner.h"
+#include "FixedForm.h"
 #include "FrmAbout.h"
 #include "FrmOption.h"
 #include "FittedText.h"
@@ -52,8 +53,7 @@ FrmMain::FrmMain(QWidget* parent, std::shared_ptr<CommandTargets> targets)
     setWindowIcon(programWindowIcon());
     // Fixed single border with minimise and close boxes, no maximise box;
     // 9090 x 5340 twips.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    controls::setWindowBorder(*this, controls::WindowBorder::FixedWithMinimise);
     setFixedSize(9090 / kTwipsPerPixel, 5340 / kTwipsPerPixel);
     buildControls();
 

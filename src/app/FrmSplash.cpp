@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "Artwork.h"
+#include "FixedForm.h"
 #include "FrmMain.h"
 #include "Manifest.h"
 #include "frmLogin.h"
@@ -35,7 +36,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Fixed dialog border, no caption text, no control box, not in the taskbar.
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    controls::setWindowBorder(*this, controls::WindowBorder::NoCaption);
     setWindowTitle(QString());
     setWindowIcon(programWindowIcon());
     setFixedSize(3810 / 15, 2355 / 15);

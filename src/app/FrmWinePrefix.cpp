@@ -2,6 +2,7 @@
 
 #include "AppSettings.h"
 #include "DialogRunner.h"
+#include "FixedForm.h"
 #include "Guarded.h"
 #include "MessageBox.h"
 #include "XPButton.h"
@@ -15,9 +16,9 @@
 namespace orv::app {
 
 FrmWinePrefix::FrmWinePrefix(WinePrefixChoice choice, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      choice_(std::move(choice))
+    : QDialog(owner), choice_(std::move(choice))
 {
+    controls::setWindowBorder(*this, controls::WindowBorder::CloseBoxOnly);
     setObjectName(QStringLiteral("FrmWinePrefix"));
     setWindowTitle(QStringLiteral("Orvintale Uninstaller - Choose a Wine Prefix"));
 

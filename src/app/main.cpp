@@ -1,7 +1,8 @@
 // orvintale-uninstaller: with no argument of its own the program starts
 // normally (splash window, then the login gate or the main window); Qt's own
 // options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
-// the main list's rows without opening a window; "--wine-prefix DIR" works
+// the main list's rows without opening a window (not while password
+// protection is on); "--wine-prefix DIR" works
 // on that Wine prefix, and without a folder first asks which one; anything
 // else prints the usage.
 
@@ -56,20 +57,25 @@ QString openStore(const QString& winePrefix)
 int usage()
 {
     std::fputs(orv::app::kUsage, stderr);
-    return 2;
+    return orv::app::kUsageStatus;
 }
 
-// Prints the main list's rows; the application object exists.
+// Prints the main list's rows, unless password protection is on; the
+// application object exists.
 int printList(const QString& winePrefix)
 {
     const QString error = openStore(winePrefix);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
-        return 1;
+        return orv::app::kStoreFailedStatus;
+    }
+    if (!orv::app::listAllowed()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
+        return orv::app::kProtectedStatus;
     }
     const QByteArray out = orv::app::listOutput();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
 }
 
 }  // namespace

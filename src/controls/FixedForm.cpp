@@ -10,9 +10,30 @@
 
 namespace orv::controls {
 
-void setUpFixedForm(QWidget& form, const QString& objectName, const QString& caption, int widthTwips,
-                    int heightTwips)
+Qt::WindowFlags windowFlagsFor(WindowBorder border)
 {
+    // CustomizeWindowHint: only the buttons named here, none by default.
+    const Qt::WindowFlags captionBar = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    switch (border) {
+    case WindowBorder::FixedWithMinimise:
+        return Qt::Window | captionBar | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+               Qt::WindowCloseButtonHint;
+    case WindowBorder::FixedNoControlBox: return Qt::Dialog | captionBar;
+    case WindowBorder::CloseBoxOnly: return Qt::Dialog | captionBar | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    case WindowBorder::NoCaption: break;
+    }
+    return Qt::SplashScreen | Qt::FramelessWindowHint;
+}
+
+void setWindowBorder(QWidget& window, WindowBorder border)
+{
+    window.setWindowFlags(windowFlagsFor(border));
+}
+
+void setUpFixedForm(QWidget& form, const QString& objectName, const QString& caption, int widthTwips,
+                    int heightTwips, WindowBorder border)
+{
+    setWindowBorder(form, border);
     form.setObjectName(objectName);
     form.setWindowTitle(caption);
     form.setFixedSize(twips(0, 0, widthTwips, heightTwips).size());

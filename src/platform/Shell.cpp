@@ -238,7 +238,7 @@ qintptr SystemShell::shellExecute(const ShellExecuteRequest& request)
 void SystemShell::restartDialog(QObject* /*owner*/, const QString& prompt, unsigned /*restartType*/)
 {
     QString text = prompt.isEmpty() ? restartPrompt() : prompt;
-    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, kRestartTitle) != MsgAnswer::Yes)
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Question, kRestartTitle, MsgDefault::Second) != MsgAnswer::Yes)
         return;
     QStringList args = SplitCommandLine(restartCommand());
     if (args.isEmpty())
@@ -317,8 +317,7 @@ QStringList registryImportCommand()
 
 QString restartCommand()
 {
-    const QString fromEnv = qEnvironmentVariable("ORVINTALE_RESTART_COMMAND");
-    return fromEnv.isEmpty() ? QStringLiteral("systemctl reboot") : fromEnv;
+    return qEnvironmentVariable("ORVINTALE_RESTART_COMMAND");
 }
 
 QString restartPrompt()

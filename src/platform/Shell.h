@@ -89,7 +89,9 @@ public:
 //  - A working folder that does not exist is ignored (the program's folder,
 //    or the current folder for relative documents, is used instead).
 //  - restartDialog: the question of restartPrompt() with Yes and No buttons
-//    through MsgBox; Yes starts restartCommand() as winExec does.
+//    through MsgBox, No the default (Enter never restarts the machine); Yes
+//    starts restartCommand() as winExec does, and only closes the prompt
+//    when there is none.
 class SystemShell : public ShellServices {
 public:
     unsigned winExec(const QString& commandLine, int showCmd) override;
@@ -123,7 +125,10 @@ void RestartDialog(QObject* owner, const QString& prompt = QString(),
 // "orvintale-reg-import" beside the running program, in the build tree's
 // tools/orvintale-reg-import, or on PATH.
 QStringList registryImportCommand();
-// $ORVINTALE_RESTART_COMMAND when set, else "systemctl reboot".
+// $ORVINTALE_RESTART_COMMAND; none when unset. The settings the prompt
+// follows (the policies in the embedded store) are read by no other program,
+// so restarting the computer would change nothing; a command can be set for
+// a store that something else reads.
 QString restartCommand();
 // The question shown when no prompt text is given (Windows' own wording).
 QString restartPrompt();

@@ -191,8 +191,8 @@ qintptr WineShell::shellExecute(const ShellExecuteRequest& request)
 
 void WineShell::restartDialog(QObject* /*owner*/, const QString& prompt, unsigned /*restartType*/)
 {
-    if (MsgBox(prompt.isEmpty() ? restartPrompt() : prompt, MsgButtons::YesNo, MsgIcon::Question, kRestartTitle) !=
-        MsgAnswer::Yes)
+    if (MsgBox(prompt.isEmpty() ? restartPrompt() : prompt, MsgButtons::YesNo, MsgIcon::Question, kRestartTitle,
+               MsgDefault::Second) != MsgAnswer::Yes)
         return;
     QProcess wine;
     wine.setProgram(WineServer::wineProgram());

@@ -32,7 +32,7 @@ public:
     // documents go to the desktop.
     qintptr shellExecute(const ShellExecuteRequest& request) override;
     // The computer is not restarted for a prefix's settings: Yes restarts
-    // the prefix's Windows session ("wineboot -r").
+    // the prefix's Windows session ("wineboot -r"); No is the default.
     void restartDialog(QObject* owner, const QString& prompt, unsigned restartType) override;
 
     // The program and arguments Wine is given for a command line, and the

@@ -3,6 +3,7 @@
 #include "Check.h"
 #include "DialogRunner.h"
 #include "FittedText.h"
+#include "FixedForm.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
 #include "Twips.h"
@@ -47,8 +48,9 @@ QPixmap tilePicture(QSize size)
 }  // namespace
 
 frmtweak::frmtweak(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner)
 {
+    controls::setWindowBorder(*this, controls::WindowBorder::FixedNoControlBox);
     setObjectName(QStringLiteral("frmtweak"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvintale Uninstaller - Tweaks"));

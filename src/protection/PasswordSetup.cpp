@@ -3,6 +3,19 @@
 #include "ProtectionStore.h"
 
 namespace orv::protection {
+namespace {
+
+// Characters (code points), not UTF-16 units: one beyond U+FFFF counts once.
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    return count;
+}
+
+}  // namespace
 
 int PasswordSetup::initialValue()
 {
@@ -14,7 +27,7 @@ PasswordSetup::Outcome PasswordSetup::apply(int checkValue, const QString& first
     if (checkValue == 1) {
         if (first != second)
             return Outcome::Mismatch;
-        if (first.size() < kMinimumLength)
+        if (characterCount(first) < kMinimumLength)
             return Outcome::TooShort;
         return saveProtectionOn(first) ? Outcome::Applied : Outcome::NotSaved;
     }

@@ -25,8 +25,8 @@ public:
     static int initialValue();
 
     // "&OK": with checkValue 1 the texts must be equal (tested first) and at
-    // least 6 characters long, then the password is stored; any other value
-    // switches protection off and stores that value as the flag.
+    // least 6 characters (code points) long, then the password is stored; any
+    // other value switches protection off and stores that value as the flag.
     static Outcome apply(int checkValue, const QString& first, const QString& second);
 
     struct Message {

@@ -73,8 +73,12 @@ bool saveProtectionOff(int flagValue)
 {
     modRegistry1::CreateKey(kDesktopKey);
     modRegistry1::SetDWordValue(kDesktopKey, kProtectionFlag, flagValue);
+    // The password only once the flag is known to be off: an empty password
+    // behind a flag that stayed on would let anyone through the gate.
+    if (!flagIs(flagValue))
+        return false;
     modRegistry1::SetStringValue(kDesktopKey, kPasswordValueWhenCleared, QString());
-    return flagIs(flagValue) && readPassword(kPasswordValueWhenCleared).isEmpty();
+    return readPassword(kPasswordValueWhenCleared).isEmpty();
 }
 
 }  // namespace orv::protection

@@ -41,7 +41,8 @@ bool storedPasswordMatches(const QString& typed);
 bool saveProtectionOn(const QString& password);
 
 // Switches protection off: the flag takes flagValue (0 from an unchecked
-// box) and the password empty text. False when the registry did not keep it.
+// box), then, once it reads back so, the password empty text. False when the
+// registry did not keep either; a flag that was not kept leaves the password.
 bool saveProtectionOff(int flagValue);
 
 }  // namespace orv::protection

@@ -11,9 +11,13 @@ namespace orv::protection {
 class clsEncryption {
 public:
     // Enciphers (encipher true) or deciphers text with key; the result has
-    // the same length. Characters are taken as single-byte codes 0 to 255
-    // (Latin-1); a character beyond that counts as "?", as a code page's
-    // replacement character. Every result code lies in 1 to 255.
+    // the same length. Characters are taken as single-byte codes 0 to 255 of
+    // Windows-1252, the code page the old form was written in through
+    // Windows' ANSI calls: the euro sign is 0x80, the trade mark sign 0x99;
+    // a C1 character (U+0080 to U+009F) counts as its own code, which is
+    // what the code page's five free positions come back as. A character
+    // outside the code page counts as "?", its replacement character. Every
+    // result code lies in 1 to 255 and is given back the same way.
     QString Cryption(const QString& text, const QString& key, bool encipher) const;
 
     // The sum of the key's codes.

@@ -62,7 +62,7 @@ void endProgram()
 }
 
 frmLogin::frmLogin(std::function<void()> openMain, std::function<void()> endProgram, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), openMain_(std::move(openMain)),
+    : QDialog(parent), openMain_(std::move(openMain)),
       endProgram_(std::move(endProgram))
 {
     controls::setUpFixedForm(*this, QStringLiteral("frmLogin"), QStringLiteral("Enter Password"), 4080, 1680);

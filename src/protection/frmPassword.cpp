@@ -3,6 +3,7 @@
 #include "Check.h"
 #include "DialogRunner.h"
 #include "FittedText.h"
+#include "FixedForm.h"
 #include "Guarded.h"
 #include "MainWindowHost.h"
 #include "MessageBox.h"
@@ -31,8 +32,10 @@ QLabel* label(const QString& text, QWidget* parent, QRect where)
 }  // namespace
 
 frmPassword::frmPassword(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner)
 {
+    // Not a white form: the window-background colour, so only its border.
+    controls::setWindowBorder(*this, controls::WindowBorder::FixedNoControlBox);
     setObjectName(QStringLiteral("frmPassword"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvintale Uninstaller - Set Password"));

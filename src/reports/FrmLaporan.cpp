@@ -9,6 +9,7 @@
 #include "ReportArt.h"
 #include "ReportPrinter.h"
 #include "ReportText.h"
+#include "ReportTextBox.h"
 #include "ReportWriter.h"
 #include "XPButton.h"
 #include "XPFrame.h"
@@ -33,7 +34,7 @@ controls::XPButton* button(const QString& caption, const QString& name, QWidget*
 }  // namespace
 
 FrmLaporan::FrmLaporan(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner)
 {
     controls::setUpFixedForm(*this, QStringLiteral("FrmLaporan"), QStringLiteral("Orvintale Uninstaller - Report"), 9600, 6660);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,6 +75,7 @@ FrmLaporan::FrmLaporan(QWidget* owner)
     TxtLaporan->setLineWrapMode(QPlainTextEdit::NoWrap);
     TxtLaporan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     TxtLaporan->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    keepMarksOnTheirSymbols(*TxtLaporan);
 
     connect(LblCetak, &controls::XPButton::Click, this, &FrmLaporan::LblCetak_Click);
     connect(LblSimpan, &controls::XPButton::Click, this, &FrmLaporan::LblSimpan_Click);
@@ -85,25 +87,28 @@ FrmLaporan::FrmLaporan(QWidget* owner)
 
 QString FrmLaporan::text() const
 {
-    return fromDisplay(TxtLaporan->document()->toRawText());
+    return textOf(*TxtLaporan->document());
 }
 
 void FrmLaporan::setText(const QString& text)
 {
-    TxtLaporan->setPlainText(toDisplay(text));
+    showText(*TxtLaporan, text);
 }
 
-void FrmLaporan::loadFile(const QString& path, qsizetype limit, const QString& title)
+LoadedText FrmLaporan::loadFile(const QString& path, qsizetype limit, const QString& title)
 {
+    LoadedText loaded = loadTextFile(path, limit);
+    if (loaded.status == LoadedText::Unreadable)
+        return loaded;
     TxtLaporan->clear();
-    const LoadedText loaded = loadTextFile(path, limit);
     if (loaded.status == LoadedText::TooLarge) {
         platform::MsgBox(QStringLiteral("This file {") + path + QStringLiteral("} too large for open"),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical, title);
-        return;
+        return loaded;
     }
-    if (loaded.status == LoadedText::Loaded)
-        setText(loaded.text);
+    setText(loaded.text);
+    encoding_ = loaded.encoding;
+    return loaded;
 }
 
 void FrmLaporan::Form_Load()
@@ -131,10 +136,27 @@ void FrmLaporan::LblSimpan_Click()
             ShowSaveDialog(this, QStringLiteral("Text Files (*.txt)|*.txt"), QStringLiteral("Save"), QString(), QString());
         if (path.isEmpty())
             return;
+        const QString content = text();
+        TextEncoding encoding = encoding_;
+        if (!canEncode(content, encoding)) {
+            // Typed characters the file's encoding has no bytes for.
+            const TextEncoding wider = encodingThatHolds(content);
+            const QString question = QStringLiteral("The text has characters that ") + encodingName(encoding) +
+                                     QStringLiteral(", the encoding of the file it was read from, cannot hold.\n\n"
+                                                    "Save it as ") +
+                                     encodingName(wider) + QStringLiteral("?");
+            if (platform::MsgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question,
+                                 QStringLiteral("Save")) != platform::MsgAnswer::Yes)
+                return;
+            encoding = wider;
+        }
         QString error;
-        if (!saveTextFile(path, text(), error))
+        if (!saveTextFile(path, content, encoding, error)) {
             platform::MsgBox(QStringLiteral("The report could not be saved to {") + path + QStringLiteral("}: ") + error,
                              platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
+            return;
+        }
+        encoding_ = encoding;
     });
 }
 
@@ -145,7 +167,10 @@ void FrmLaporan::LblBuka_Click()
                                             QStringLiteral("Open"), QString());
         if (path.isEmpty())
             return;
-        loadFile(path, kOpenLimit, QStringLiteral("Error !!"));
+        const LoadedText loaded = loadFile(path, kOpenLimit, QStringLiteral("Error !!"));
+        if (loaded.status == LoadedText::Unreadable)
+            platform::MsgBox(QStringLiteral("The file {") + path + QStringLiteral("} could not be read: ") + loaded.error,
+                             platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
     });
 }
 

@@ -3,7 +3,9 @@
 // report file (which it deletes once loaded), and lets the user print the
 // text, save it under a name of their choosing, or open another text file in
 // its place. The text box is editable; printing and saving use its current
-// text.
+// text. Saving writes the encoding of the file last loaded.
+
+#include "ReportText.h"
 
 #include <QDialog>
 
@@ -48,8 +50,11 @@ protected:
 
 private:
     // Loads path into the text box under limit; on reaching it shows the
-    // limit message with title and leaves the box empty.
-    void loadFile(const QString& path, qsizetype limit, const QString& title);
+    // limit message with title and leaves the box empty. A file that cannot
+    // be read changes nothing; the result says why.
+    LoadedText loadFile(const QString& path, qsizetype limit, const QString& title);
+
+    TextEncoding encoding_ = TextEncoding::Utf8;
 };
 
 // Shows a new viewer modally, owned by owner; returns when it is closed.

@@ -33,7 +33,7 @@ QRadioButton* option(const QString& caption, const QString& name, QWidget* paren
 }  // namespace
 
 FrmPilihLaporan::FrmPilihLaporan(platform::MainWindowHost& main)
-    : QDialog(main.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(main)
+    : QDialog(main.hostWindow()), main_(main)
 {
     controls::setUpFixedForm(*this, QStringLiteral("FrmPilihLaporan"), QStringLiteral("Orvintale Uninstaller - Select Report"), 4680, 2280);
     setAttribute(Qt::WA_DeleteOnClose);

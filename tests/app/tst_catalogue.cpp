@@ -98,6 +98,8 @@ private slots:
     void winePrefixArgument();
     void listCommandPrintsTheListsRows();
     void listCommandUsageAndBadStore();
+    void listCommandWithProtection_data();
+    void listCommandWithProtection();
     void qtOptionsGoToQt_data();
     void qtOptionsGoToQt();
     void windowsStartWithQtOptions();
@@ -387,6 +389,38 @@ void TestCatalogue::listCommandUsageAndBadStore()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("registry store cannot be opened"), run.err.constData());
+}
+
+void TestCatalogue::listCommandWithProtection_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<int>("exitCode");
+    // The list is the program's own output: the password guards it as it
+    // guards the main window (only the flag 1 is on, as at start-up).
+    QTest::newRow("protection on") << 1 << 3;
+    QTest::newRow("protection off") << 0 << 0;
+    QTest::newRow("another number: off") << 2 << 0;
+}
+
+void TestCatalogue::listCommandWithProtection()
+{
+    QFETCH(int, flag);
+    QFETCH(int, exitCode);
+    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha"}}));
+    const QString desktop = QStringLiteral("Control Panel\\Desktop");
+    QVERIFY(test::createKey(HKEY_CURRENT_USER, desktop));
+    QVERIFY(test::setDword(HKEY_CURRENT_USER, desktop, "Orvintale Uninstaller", DWORD(flag)));
+    for (const QStringList& args : {QStringList{"--list"}, QStringList{"-platform", "offscreen", "--list"}}) {
+        const Run run = runProgram(args, environmentFor(registry_->folder()));
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
+            QVERIFY(!run.err.contains("protection"));
+        } else {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.err.contains("password protection is on"), run.err.constData());
+        }
+    }
 }
 
 void TestCatalogue::qtOptionsGoToQt_data()

@@ -1,7 +1,8 @@
 // The tweaks window driven through its real check boxes and buttons: what
 // load shows for each stored value, what "&OK" writes or removes, the key
-// created at load, the restart prompt owed at unload, and no timer running
-// while the pointer rests.
+// created at load, the restart prompt owed at unload (answered in the real
+// message box, with the real restart of the embedded store and of a Wine
+// prefix), and no timer running while the pointer rests.
 
 #include "Check.h"
 #include "CheckPictures.h"
@@ -10,15 +11,23 @@
 #include "Gui.h"
 #include "MessageRecorder.h"
 #include "ParkedPointer.h"
+#include "Files.h"
 #include "RegistryFixtures.h"
+#include "ScopedEnv.h"
 #include "ShellRecorder.h"
 #include "TempRegistry.h"
 #include "TextFit.h"
 #include "XPButton.h"
+#include "UiPlatform.h"
+#include "WineShell.h"
 #include "XPFrame.h"
 #include "frmtweak.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +103,8 @@ private slots:
     void missingKeyIsCreatedAtLoadEvenAfterCancel();
     void restartPromptAtUnloadOnlyAfterOk_data();
     void restartPromptAtUnloadOnlyAfterOk();
+    void restartPromptAnswered_data();
+    void restartPromptAnswered();
     void cancelWritesNothing();
     void noTimerRunsWhileThePointerRests();
 
@@ -321,6 +332,81 @@ void TestTweaks::restartPromptAtUnloadOnlyAfterOk()
     }
     QCOMPARE(policyValues().size(), oks > 0 ? 1 : 0);
     QVERIFY(shell_->calls().winExecs.isEmpty());
+}
+
+void TestTweaks::restartPromptAnswered_data()
+{
+    QTest::addColumn<bool>("winePrefix");
+    QTest::addColumn<bool>("yes");  // else Enter
+    QTest::addColumn<QByteArray>("restartCommand");
+    QTest::addColumn<QByteArray>("run");  // what was started, as "program arguments"
+    // No is the default: Enter restarts nothing. On the embedded store no
+    // restart command is set: Yes only closes the prompt.
+    QTest::newRow("embedded store, Enter") << false << false << QByteArray() << QByteArray();
+    QTest::newRow("embedded store, Yes") << false << true << QByteArray() << QByteArray();
+    QTest::newRow("embedded store, Yes, a command set") << false << true << QByteArray("restart now")
+                                                        << QByteArray("restart now");
+    QTest::newRow("Wine prefix, Enter") << true << false << QByteArray() << QByteArray();
+    QTest::newRow("Wine prefix, Yes") << true << true << QByteArray() << QByteArray("wine wineboot -r");
+}
+
+void TestTweaks::restartPromptAnswered()
+{
+    QFETCH(bool, winePrefix);
+    QFETCH(bool, yes);
+    QFETCH(QByteArray, restartCommand);
+    QFETCH(QByteArray, run);
+    // Every program the restart could start is a stand-in that notes its
+    // name and arguments: "systemctl" on the path, "wine", "restart".
+    QTemporaryDir bin;
+    const QString log = bin.filePath(QStringLiteral("started.log"));
+    for (const char* name : {"systemctl", "wine", "restart"}) {
+        QFile script(bin.filePath(QString::fromLatin1(name)));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + QFile::encodeName(log) + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    test::ScopedEnv path("PATH", QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"));
+    QCOMPARE(QStandardPaths::findExecutable(QStringLiteral("systemctl")), bin.filePath(QStringLiteral("systemctl")));
+    test::ScopedEnv wine("ORVINTALE_WINE", QFile::encodeName(bin.filePath(QStringLiteral("wine"))));
+    test::ScopedEnv command("ORVINTALE_RESTART_COMMAND", restartCommand);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c")));
+    shell_.reset();  // the program's own restart
+    if (winePrefix)
+        platform::setShellServices(std::make_shared<platform::WineShell>(prefix.path()));
+    messages_.reset();
+    platform::setMessageHandler(platform::showMessageBox);  // the real message box
+
+    QString title;
+    bool noIsTheDefault = false;
+    open([&](frmtweak& window) {
+        test::click(window.Check4);
+        test::click(window.cmdapply);
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            noIsTheDefault = box->defaultButton() == box->button(QMessageBox::No);
+            if (yes)
+                box->button(QMessageBox::Yes)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        test::click(window.cmdcancel);
+        QVERIFY(!window.isVisible());
+    });
+    platform::setMessageHandler(nullptr);
+    platform::setShellServices(nullptr);
+
+    QCOMPARE(title, QStringLiteral("System Settings Change"));
+    if (run.isEmpty())
+        QTest::qWait(300);  // time enough for a started program to note itself
+    else
+        QTRY_VERIFY(test::readFile(log).endsWith('\n'));
+    QCOMPARE(test::readFile(log), run.isEmpty() ? QByteArray() : run + '\n');
+    QVERIFY(noIsTheDefault);
 }
 
 void TestTweaks::cancelWritesNothing()

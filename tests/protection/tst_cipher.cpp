@@ -1,7 +1,9 @@
 // The password cipher: the worked example, the wrap modulo 255 that never
-// gives 0, the position-dependent shift, characters beyond single bytes,
-// and round trips, checked against the step-by-step algorithm written out
-// here (add, then subtract 255 while above 255; or the reverse).
+// gives 0, the position-dependent shift, codes 80-9F as the characters of
+// Windows-1252 (the code page the old form was written in), characters
+// outside it, and round trips, checked against the step-by-step algorithm
+// written out here (add, then subtract 255 while above 255; or the reverse)
+// with a Windows-1252 table of the test's own.
 
 #include "clsEncryption.h"
 
@@ -11,19 +13,33 @@ using orv::protection::clsEncryption;
 
 namespace {
 
+// The characters of Windows-1252 at 0x80 to 0x9F, as Windows' ANSI calls give
+// them; the five positions the code page leaves free keep their C1 codes.
+constexpr char16_t kWindows1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The text whose single-byte codes (Windows-1252) are codes.
 QString fromCodes(const QList<int>& codes)
 {
     QString text;
     for (int code : codes)
-        text.append(QChar(char16_t(code)));
+        text.append(QChar(code >= 0x80 && code <= 0x9F ? kWindows1252[code - 0x80] : char16_t(code)));
     return text;
 }
 
+// The single-byte codes of text; a character outside Windows-1252 gives -1.
 QList<int> codesOf(const QString& text)
 {
     QList<int> codes;
-    for (QChar c : text)
-        codes.append(c.unicode());
+    for (QChar c : text) {
+        int code = c.unicode() <= 0xFF ? int(c.unicode()) : -1;
+        for (int i = 0; i < 32; ++i)
+            if (kWindows1252[i] == c.unicode())
+                code = 0x80 + i;
+        codes.append(code);
+    }
     return codes;
 }
 
@@ -80,10 +96,23 @@ void TestCipher::cases_data()
     QTest::newRow("empty key: deciphering 1 at 1 gives 255, not 0") << fromCodes({1}) << "" << false
                                                                      << fromCodes({255});
     QTest::newRow("equal letters differ by position") << "aaa" << "" << true << "bcd";
-    QTest::newRow("a character beyond one byte counts as ?") << QStringLiteral("\u20AC") << "" << true
-                                                             << fromCodes({'?' + 1});
-    QTest::newRow("a key character beyond one byte counts as ?") << "a" << QStringLiteral("\u20AC") << true
-                                                                 << fromCodes({97 + 63 + 1});
+    QTest::newRow("a character outside Windows-1252 counts as ?") << QStringLiteral("\u4E2D") << "" << true
+                                                                  << fromCodes({'?' + 1});
+    QTest::newRow("a key character outside Windows-1252 counts as ?") << "a" << QStringLiteral("\u0100") << true
+                                                                      << fromCodes({97 + 63 + 1});
+    // Windows' ANSI calls give the bytes 80-9F as the characters of
+    // Windows-1252: the euro sign is 0x80, the trade mark sign 0x99.
+    QTest::newRow("the euro sign is 0x80") << QStringLiteral("\u20AC") << "" << true << QStringLiteral("\u0081");
+    QTest::newRow("a key's euro sign is 0x80") << "a" << QStringLiteral("\u20AC") << true
+                                               << QString(QChar(char16_t(97 + 128 + 1)));
+    QTest::newRow("the small tilde, 0x98, enciphers to the trade mark sign, 0x99")
+        << QStringLiteral("\u02DC") << "" << true << QStringLiteral("\u2122");
+    QTest::newRow("deciphering the bullet, 0x95, gives the right double quote, 0x94")
+        << QStringLiteral("\u2022") << "" << false << QStringLiteral("\u201D");
+    QTest::newRow("deciphering to a free position gives its C1 code") << QStringLiteral("\u017D") << "" << false
+                                                                       << QStringLiteral("\u008D");
+    QTest::newRow("a C1 character counts as its own code") << QStringLiteral("\u0080") << "" << true
+                                                            << QStringLiteral("\u0081");
     QTest::newRow("a shift of many turns") << fromCodes({255}) << QStringLiteral("\u00FF\u00FF\u00FF\u00FF") << true
                                            << fromCodes({1});
 }
@@ -106,6 +135,7 @@ void TestCipher::keySum_data()
     QTest::newRow("xxxxx") << "xxxxx" << 600;
     QTest::newRow("the default key") << "Palimbrot Saxophonies" << 2139;
     QTest::newRow("Latin-1 letters") << QStringLiteral("\u00E9\u00FF") << 233 + 255;
+    QTest::newRow("Windows-1252 signs") << QStringLiteral("\u20AC\u2122\u0178") << 0x80 + 0x99 + 0x9F;
 }
 
 void TestCipher::keySum()
@@ -149,8 +179,8 @@ void TestCipher::roundTripKeepsCodes1To255()
     const QString enciphered = cipher.Cryption(text, key, true);
     QCOMPARE(enciphered.size(), text.size());
     QVERIFY(enciphered != text);
-    for (QChar c : enciphered)
-        QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
+    for (int code : codesOf(enciphered))
+        QVERIFY(code >= 1 && code <= 255);
     QCOMPARE(cipher.Cryption(enciphered, key, false), text);
 }
 

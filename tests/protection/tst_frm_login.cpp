@@ -44,6 +44,8 @@ private slots:
     void layout();
     void attempts_data();
     void attempts();
+    void oldFormWrittenOnWindows_data();
+    void oldFormWrittenOnWindows();
     void wrongAttemptEmptiesTheBox();
     void leavingWithoutAPassword_data();
     void leavingWithoutAPassword();
@@ -51,6 +53,8 @@ private slots:
 private:
     // Stores kPassword in the given form and opens the gate.
     void openGate(const QString& form);
+    // Protection on with this stored value, and the gate open.
+    void openGateOn(const QString& stored);
     // Types text into the password box and confirms with "&OK" or Enter.
     void attempt(const QString& text, bool enter);
 
@@ -81,11 +85,15 @@ void TestFrmLogin::cleanup()
 
 void TestFrmLogin::openGate(const QString& form)
 {
+    openGateOn(form == QStringLiteral("hash")
+                   ? protection::hashPassword(kPassword)
+                   : protection::clsEncryption().Cryption(kPassword, protection::passwordCipherKey(), true));
+}
+
+void TestFrmLogin::openGateOn(const QString& stored)
+{
     QVERIFY(test::createKey(HKEY_CURRENT_USER, kDesktop));
     QVERIFY(test::setDword(HKEY_CURRENT_USER, kDesktop, "Orvintale Uninstaller", 1));
-    const QString stored = form == QStringLiteral("hash")
-                               ? protection::hashPassword(kPassword)
-                               : protection::clsEncryption().Cryption(kPassword, protection::passwordCipherKey(), true);
     QVERIFY(test::setString(HKEY_CURRENT_USER, kDesktop, "redzx yiw Zzigqgper", stored));
     gate_ = new frmLogin([this] { ++mainOpened_; }, [this] { ++programEnded_; });
     QVERIFY(test::showActive(gate_));
@@ -187,6 +195,43 @@ void TestFrmLogin::attempts()
     QCOMPARE(after.size(), before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
         QCOMPARE(after[i].data, before[i].data);
+}
+
+void TestFrmLogin::oldFormWrittenOnWindows_data()
+{
+    // Enciphered by hand with the default key (its codes add up to 2139):
+    // code n at position j becomes ((n + 2139 + j - 1) mod 255) + 1. Windows
+    // wrote the bytes through its ANSI calls, so those from 80 to 9F arrive
+    // as the characters of Windows-1252 (the free 8D and 9D as C1 codes).
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("opens");
+    // B7 CA C9 D9 CD DD 8A 9C 8D
+    const QString secret = QStringLiteral("\u00B7\u00CA\u00C9\u00D9\u00CD\u00DD\u0160\u0153\u008D");
+    QTest::newRow("Secret 1!: bytes 8A 9C 8D") << secret << kPassword << true;
+    QTest::newRow("Secret 1!, typed wrong") << secret << QStringLiteral("Secret 1?") << false;
+    // 95 97 99 9B 9D 9F A1 A3
+    QTest::newRow("12345678: bytes 95 to 9F") << QStringLiteral("\u2022\u2014\u2122\u203A\u009D\u0178\u00A1\u00A3")
+                                              << QStringLiteral("12345678") << true;
+    // The password's own euro and trade mark signs are 80 and 99:
+    // B4 C6 D9 DA E8 03 E1 CF.
+    QTest::newRow("Pass\u20AC\u2122wd: signs of Windows-1252 typed")
+        << QStringLiteral("\u00B4\u00C6\u00D9\u00DA\u00E8\u0003\u00E1\u00CF") << QStringLiteral("Pass\u20AC\u2122wd")
+        << true;
+}
+
+void TestFrmLogin::oldFormWrittenOnWindows()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    openGateOn(stored);
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, gate_->txtPassword, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(gate_->txtPassword->text(), typed);
+    test::click(gate_->cmdok);
+    QCOMPARE(mainOpened_, opens ? 1 : 0);
+    QCOMPARE(messages_->requests.size(), opens ? 0 : 1);
 }
 
 void TestFrmLogin::wrongAttemptEmptiesTheBox()

@@ -7,6 +7,7 @@
 #include "Check.h"
 #include "DialogScript.h"
 #include "FakeMainHost.h"
+#include "ForwardingBackend.h"
 #include "Gui.h"
 #include "MessageRecorder.h"
 #include "PasswordHash.h"
@@ -46,6 +47,25 @@ std::optional<QString> passwordValue()
     return test::readString(HKEY_CURRENT_USER, kDesktop, "redzx yiw Zzigqgper");
 }
 
+// The store, refusing every write of one value name.
+class RefusingBackend : public test::ForwardingBackend {
+public:
+    RefusingBackend(std::shared_ptr<platform::RegistryBackend> inner, std::string refused)
+        : ForwardingBackend(std::move(inner)), refused_(std::move(refused))
+    {
+    }
+    LONG setValue(platform::KeyRef key, std::string_view name, DWORD type, std::string_view data) override
+    {
+        if (QString::fromUtf8(name.data(), qsizetype(name.size())).compare(QString::fromStdString(refused_),
+                                                                           Qt::CaseInsensitive) == 0)
+            return ERROR_ACCESS_DENIED;
+        return ForwardingBackend::setValue(key, name, type, data);
+    }
+
+private:
+    std::string refused_;
+};
+
 test::TypedData dword(quint32 value)
 {
     QByteArray data(4, '\0');
@@ -58,11 +78,11 @@ test::TypedData dword(quint32 value)
 // layout delivers them, as text without a key code of their own.
 void typeInto(QLineEdit* box, const QString& text)
 {
-    for (QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80)
+            QTest::keyClick(box, char(c));
         else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
     }
 }
 
@@ -85,6 +105,8 @@ private slots:
     void oldEncipheredFormBecomesAHashAtTheNextSave();
     void cancelWritesNothing();
     void refusedSaveIsNotReportedAsSuccess();
+    void switchingOffWhenAWriteIsRefused_data();
+    void switchingOffWhenAWriteIsRefused();
 
 private:
     void open(const std::function<void(frmPassword&)>& inside);
@@ -242,6 +264,12 @@ void TestFrmPassword::okRules_data()
     QTest::newRow("spaces and punctuation") << " a b,c!d;'\"\\ " << " a b,c!d;'\"\\ " << kApplied;
     QTest::newRow("letters beyond ASCII") << "\u00FCber-Gr\u00F6\u00DFe \u20AC" << "\u00FCber-Gr\u00F6\u00DFe \u20AC"
                                           << kApplied;
+    // Characters are counted, not the UTF-16 units of those beyond U+FFFF.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("three emoji: 3 characters") << emoji.repeated(3) << emoji.repeated(3) << kTooShort;
+    QTest::newRow("four letters and an emoji: 5 characters") << "abcd" + emoji << "abcd" + emoji << kTooShort;
+    QTest::newRow("five letters and an emoji: 6 characters") << "abcde" + emoji << "abcde" + emoji << kApplied;
+    QTest::newRow("six emoji") << emoji.repeated(6) << emoji.repeated(6) << kApplied;
 }
 
 void TestFrmPassword::okRules()
@@ -283,7 +311,8 @@ void TestFrmPassword::okRules()
     QVERIFY(*stored != protection::clsEncryption().Cryption(first, protection::passwordCipherKey(), true));
     QVERIFY(protection::storedPasswordMatches(first));
     // Letter case and spaces count.
-    QVERIFY(!protection::storedPasswordMatches(first.toUpper()));
+    if (first.toUpper() != first)
+        QVERIFY(!protection::storedPasswordMatches(first.toUpper()));
     if (first.trimmed() != first)
         QVERIFY(!protection::storedPasswordMatches(first.trimmed()));
 }
@@ -375,6 +404,37 @@ void TestFrmPassword::refusedSaveIsNotReportedAsSuccess()
     QVERIFY(messages_->requests.first().text.contains(QStringLiteral("could not be saved")));
     QVERIFY(!flagValue());
     QVERIFY(!passwordValue());
+}
+
+void TestFrmPassword::switchingOffWhenAWriteIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("refused");
+    QTest::addColumn<quint32>("flagAfter");
+    // The password is emptied only once the flag reads back as off: never
+    // an empty password behind a flag that is still on.
+    QTest::newRow("the flag") << QByteArray("Orvintale Uninstaller") << 1u;
+    QTest::newRow("the password") << QByteArray("redzx yiw Zzigqgper") << 0u;
+}
+
+void TestFrmPassword::switchingOffWhenAWriteIsRefused()
+{
+    QFETCH(QByteArray, refused);
+    QFETCH(quint32, flagAfter);
+    protect(QStringLiteral("Secret 1!"));
+    const std::optional<QString> hash = passwordValue();
+    platform::setRegistry(std::make_shared<RefusingBackend>(platform::registry(), refused.toStdString()));
+    open([](frmPassword& window) {
+        test::click(window.chkPassword);  // off
+        test::click(window.cmdok);
+        QVERIFY(window.isVisible());  // not saved: the window stays
+        test::click(window.cmdclose);
+    });
+    QCOMPARE(messages_->requests.size(), 1);
+    QCOMPARE(messages_->requests.first().icon, platform::MsgIcon::Critical);
+    QVERIFY(messages_->requests.first().text.contains(QStringLiteral("could not be saved")));
+    QCOMPARE(flagValue(), std::optional(dword(flagAfter)));
+    QVERIFY(passwordValue() == hash);
+    QVERIFY(protection::storedPasswordMatches(QStringLiteral("Secret 1!")));
 }
 
 QTEST_MAIN(TestFrmPassword)

@@ -1,7 +1,9 @@
 // The report viewer through its real controls: loading the report file under
 // its limit and deleting it, the line rule, "&Open" and "&Save" answered by
-// a file-dialog recorder, "&Print" into a PDF file read back with pdftotext,
-// and the print error message.
+// a file-dialog recorder (a file's bytes come back as they were read, in its
+// own encoding; reading stops at the limit; an unreadable file keeps the
+// text), "&Print" into a PDF file read back with pdftotext, and the print
+// error message.
 
 #include "Files.h"
 #include "FileDialogRecorder.h"
@@ -57,6 +59,29 @@ QStringList pdfLines(const QString& pdf, int* pages = nullptr)
     return lines;
 }
 
+// The bytes this process has read so far (rchar of /proc/self/io).
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+QByteArray utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF);
+        const char high = char(c.unicode() >> 8);
+        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}
+
 // Types text into widget key by key, letters beyond ASCII included.
 void type(QWidget* widget, const QString& text)
 {
@@ -85,6 +110,16 @@ private slots:
     void saveWritesTheTextAndOneLineBreak_data();
     void saveWritesTheTextAndOneLineBreak();
     void saveFailureIsShown();
+    void openThenSaveKeepsTheBytes_data();
+    void openThenSaveKeepsTheBytes();
+    void typingNextToASymbol_data();
+    void typingNextToASymbol();
+    void textTheEncodingCannotHold_data();
+    void textTheEncodingCannotHold();
+    void readingStopsAtTheLimit_data();
+    void readingStopsAtTheLimit();
+    void unreadableFileKeepsTheText_data();
+    void unreadableFileKeepsTheText();
     void printsTheTextInOrder_data();
     void printsTheTextInOrder();
     void printErrorsAreShown_data();
@@ -94,6 +129,8 @@ private slots:
 private:
     // Writes the report file, then opens the viewer on it.
     void openViewer(const QByteArray& report);
+    // "&Open" of path, then "&Save" to saved.
+    void openAndSave(const QString& path, const QString& saved);
 
     std::unique_ptr<test::TempHome> home_;
     std::unique_ptr<test::MessageRecorder> messages_;
@@ -339,6 +376,207 @@ void TestReportViewer::saveFailureIsShown()
     QCOMPARE(message.icon, platform::MsgIcon::Critical);
     QCOMPARE(message.title, QStringLiteral("Error !!"));
     QCOMPARE(viewer_->text(), QStringLiteral("the report\r\n"));
+}
+
+void TestReportViewer::openAndSave(const QString& path, const QString& saved)
+{
+    dialogs_->answers.enqueue(path);
+    test::click(viewer_->LblBuka);
+    dialogs_->answers.enqueue(saved);
+    test::click(viewer_->LblSimpan);
+}
+
+void TestReportViewer::openThenSaveKeepsTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");     // as the viewer holds it
+    QTest::addColumn<QByteArray>("saved");  // the file and the CR LF that Save adds
+    const QString umlauts = QStringLiteral("Gr\u00f6\u00dfe\r\n");
+    QTest::newRow("Latin-1") << QByteArray("Gr\xf6\xdf" "e\r\n") << umlauts
+                             << QByteArray("Gr\xf6\xdf" "e\r\n\r\n");
+    QTest::newRow("8-bit with a lone LF and bytes 80-9F")
+        << QByteArray("\x93q\x94\n\x80 \xff\r\n") << QStringLiteral("\u0093q\u0094\n\u0080 \u00ff\r\n")
+        << QByteArray("\x93q\x94\n\x80 \xff\r\n\r\n");
+    QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xb6\xc3\x9f" "e\r\n") << umlauts
+                           << QByteArray("Gr\xc3\xb6\xc3\x9f" "e\r\n\r\n");
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbfGr\xc3\xb6\xc3\x9f" "e\r\n") << umlauts
+                                         << QByteArray("\xef\xbb\xbfGr\xc3\xb6\xc3\x9f" "e\r\n\r\n");
+    QTest::newRow("UTF-16LE with its mark") << "\xff\xfe" + utf16(umlauts, true) << umlauts
+                                            << "\xff\xfe" + utf16(umlauts + "\r\n", true);
+    QTest::newRow("UTF-16BE with its mark") << "\xfe\xff" + utf16(umlauts, false) << umlauts
+                                            << "\xfe\xff" + utf16(umlauts + "\r\n", false);
+    QTest::newRow("a UTF-16 mark, then an odd count: 8-bit") << QByteArray("\xff\xfe" "abc")
+                                                             << QStringLiteral("\u00ff\u00fe" "abc\r\n")
+                                                             << QByteArray("\xff\xfe" "abc\r\n\r\n");
+    QTest::newRow("UTF-8 cut short at the end: 8-bit") << QByteArray("ok \xc3") << QStringLiteral("ok \u00c3\r\n")
+                                                       << QByteArray("ok \xc3\r\n\r\n");
+    // The file's own line feed symbol, line and paragraph separators and the
+    // characters a text box takes as block ends stay what they are; the lone
+    // LF stays a lone LF.
+    const QByteArray symbols("a\xe2\x90\x8a" "b\nc\xe2\x80\xa8" "d\xe2\x80\xa9" "e\xef\xb7\x90\xef\xb7\x91\xc2\xb6\r\n");
+    QTest::newRow("symbols and separators of the file")
+        << symbols << QStringLiteral("a\u240Ab\nc\u2028d\u2029e\uFDD0\uFDD1\u00b6\r\n") << symbols + "\r\n";
+}
+
+void TestReportViewer::openThenSaveKeepsTheBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+    openViewer("the report\r\n");
+    const QString path = home_->filePath("opened.txt");
+    QVERIFY(test::writeFile(path, file));
+    const QString target = home_->filePath("saved.txt");
+
+    openAndSave(path, target);
+
+    QCOMPARE(viewer_->text(), text);
+    QCOMPARE(test::readFile(target).toHex(' '), saved.toHex(' '));
+    QVERIFY(messages_->requests.isEmpty());
+}
+
+void TestReportViewer::typingNextToASymbol_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    // The file "a\nb": the box shows a, the line feed symbol, b; typing
+    // goes right after the symbol.
+    QTest::newRow("letters") << "xy" << QByteArray("a\nxyb\r\n\r\n");
+    QTest::newRow("the same symbols, typed") << "\u240A\u00b6"
+                                             << QByteArray("a\n\xe2\x90\x8a\xc2\xb6" "b\r\n\r\n");
+    QTest::newRow("Shift+Enter: a line break") << "\u2028" << QByteArray("a\n\r\nb\r\n\r\n");
+}
+
+void TestReportViewer::typingNextToASymbol()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    openViewer("the report\r\n");
+    const QString path = home_->filePath("lf.txt");
+    QVERIFY(test::writeFile(path, "a\nb"));
+    dialogs_->answers.enqueue(path);
+    test::click(viewer_->LblBuka);
+    QCOMPARE(viewer_->TxtLaporan->toPlainText(), QStringLiteral("a\u240Ab\n"));
+    QTextCursor cursor = viewer_->TxtLaporan->textCursor();
+    cursor.setPosition(2);
+    viewer_->TxtLaporan->setTextCursor(cursor);
+    if (typed == QStringLiteral("\u2028"))
+        QTest::keyClick(viewer_->TxtLaporan, Qt::Key_Return, Qt::ShiftModifier);
+    else
+        type(viewer_->TxtLaporan, typed);
+    const QString target = home_->filePath("saved.txt");
+    dialogs_->answers.enqueue(target);
+    test::click(viewer_->LblSimpan);
+    QCOMPARE(test::readFile(target).toHex(' '), saved.toHex(' '));
+}
+
+void TestReportViewer::textTheEncodingCannotHold_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("Yes: saved as UTF-8") << int(platform::MsgAnswer::Yes)
+                                         << QByteArray("Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac\r\n\r\n");
+    QTest::newRow("No: nothing saved") << int(platform::MsgAnswer::No) << QByteArray("older");
+}
+
+void TestReportViewer::textTheEncodingCannotHold()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, saved);
+    openViewer("the report\r\n");
+    const QString path = home_->filePath("latin1.txt");
+    QVERIFY(test::writeFile(path, "Gr\xf6\xdf" "e\r\n"));
+    dialogs_->answers.enqueue(path);
+    test::click(viewer_->LblBuka);
+    QTextCursor cursor = viewer_->TxtLaporan->textCursor();
+    cursor.setPosition(5);
+    viewer_->TxtLaporan->setTextCursor(cursor);
+    type(viewer_->TxtLaporan, QStringLiteral(" \u20ac"));  // the euro sign is not Latin-1
+    const QString target = home_->filePath("saved.txt");
+    QVERIFY(test::writeFile(target, "older"));
+    messages_->answers.enqueue(platform::MsgAnswer(answer));
+    dialogs_->answers.enqueue(target);
+
+    test::click(viewer_->LblSimpan);
+
+    QCOMPARE(messages_->requests.size(), 1);
+    const platform::MessageRequest& question = messages_->requests.first();
+    QVERIFY2(question.text.contains(QStringLiteral("Latin-1")) && question.text.contains(QStringLiteral("UTF-8")),
+             qPrintable(question.text));
+    QCOMPARE(question.buttons, platform::MsgButtons::YesNo);
+    QCOMPARE(question.icon, platform::MsgIcon::Question);
+    QCOMPARE(test::readFile(target), saved);
+}
+
+void TestReportViewer::readingStopsAtTheLimit_data()
+{
+    QTest::addColumn<bool>("report");  // else "&Open"
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("Open, LF line ends") << false << QByteArray("0123456789abcdef\n");
+    QTest::newRow("Open, no line end at all") << false << QByteArray("0123456789abcdef");
+    QTest::newRow("Open, UTF-16LE with LF line ends") << false << QByteArray("\0\n", 2);
+    QTest::newRow("report, LF line ends") << true << QByteArray("0123456789abcdef\n");
+}
+
+void TestReportViewer::readingStopsAtTheLimit()
+{
+    QFETCH(bool, report);
+    QFETCH(QByteArray, line);
+    // 40 MB, far beyond either limit.
+    constexpr qint64 kSize = 40 * 1024 * 1024;
+    QByteArray bytes = line.startsWith('\0') ? QByteArray("\xff\xfe") : QByteArray();
+    bytes += line.repeated(int(kSize / line.size()));
+    const QString path = report ? reports::reportFilePath() : home_->filePath("huge.txt");
+    QVERIFY(test::writeFile(path, bytes));
+    bytes.clear();
+    if (!report)
+        QVERIFY(test::writeFile(reports::reportFilePath(), "a report\r\n"));
+
+    const qint64 before = bytesReadSoFar();
+    QVERIFY(before >= 0);
+    viewer_ = new FrmLaporan;
+    QVERIFY(test::showActive(viewer_));
+    if (!report) {
+        dialogs_->answers.enqueue(path);
+        test::click(viewer_->LblBuka);
+    }
+    const qint64 read = bytesReadSoFar() - before;
+
+    QVERIFY2(read < 2 * 1024 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    QVERIFY(viewer_->text().isEmpty());
+    QCOMPARE(messages_->requests.size(), 1);
+    QCOMPARE(messages_->requests.first().text, "This file {" + path + "} too large for open");
+}
+
+void TestReportViewer::unreadableFileKeepsTheText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing") << "no such file.txt";
+    QTest::newRow("a folder") << "a folder";
+}
+
+void TestReportViewer::unreadableFileKeepsTheText()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("a folder")));
+    openViewer("the report\r\n");
+    viewer_->TxtLaporan->moveCursor(QTextCursor::End);
+    type(viewer_->TxtLaporan, QStringLiteral("edited"));
+    const QString before = viewer_->text();
+    const QString path = home_->filePath(name);
+    dialogs_->answers.enqueue(path);
+
+    test::click(viewer_->LblBuka);
+
+    QCOMPARE(viewer_->text(), before);
+    QCOMPARE(messages_->requests.size(), 1);
+    const platform::MessageRequest& message = messages_->requests.first();
+    QVERIFY2(message.text.startsWith("The file {" + path + "} could not be read: ") &&
+                 message.text.size() > ("The file {" + path + "} could not be read: ").size(),
+             qPrintable(message.text));
+    QCOMPARE(message.icon, platform::MsgIcon::Critical);
+    QCOMPARE(message.buttons, platform::MsgButtons::Ok);
+    QCOMPARE(message.title, QStringLiteral("Error !!"));
 }
 
 void TestReportViewer::printsTheTextInOrder_data()

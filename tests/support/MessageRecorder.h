@@ -1,7 +1,7 @@
 #pragma once
 // Replaces the message-box handler for the lifetime of the object: every
-// request is recorded, and answered from a script (then with the first
-// button's answer once the script runs out).
+// request is recorded, and answered from a script (then, once the script
+// runs out, with the default button's answer, as Enter would).
 
 #include "MessageBox.h"
 
@@ -18,13 +18,7 @@ public:
             requests.append(request);
             if (!answers.isEmpty())
                 return answers.dequeue();
-            switch (request.buttons) {
-            case platform::MsgButtons::YesNo:
-            case platform::MsgButtons::YesNoCancel: return platform::MsgAnswer::Yes;
-            case platform::MsgButtons::RetryCancel: return platform::MsgAnswer::Retry;
-            case platform::MsgButtons::AbortRetryIgnore: return platform::MsgAnswer::Abort;
-            default: return platform::MsgAnswer::Ok;
-            }
+            return platform::defaultAnswer(request);
         });
     }
     ~MessageRecorder() { platform::setMessageHandler(std::move(previous_)); }

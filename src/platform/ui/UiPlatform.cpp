@@ -63,7 +63,9 @@ MsgAnswer showMessageBox(const MessageRequest& request)
     for (const ButtonSpec& spec : specs)
         standard |= spec.button;
     box.setStandardButtons(standard);
-    box.setDefaultButton(specs.first().button);
+    for (const ButtonSpec& spec : specs)
+        if (spec.answer == defaultAnswer(request))
+            box.setDefaultButton(spec.button);
     // Escape and the close box: Cancel, else No, else the only button.
     for (const ButtonSpec& spec : specs)
         if (spec.answer == MsgAnswer::Cancel)

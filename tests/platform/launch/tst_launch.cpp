@@ -229,6 +229,7 @@ private slots:
         QCOMPARE(recorder.requests[0].title, kRestartTitle);
         QCOMPARE(recorder.requests[0].buttons, MsgButtons::YesNo);
         QCOMPARE(recorder.requests[0].icon, MsgIcon::Question);
+        QCOMPARE(recorder.requests[0].defaultButton, MsgDefault::Second);  // No
         {
             orv::test::ScopedEnv env("ORVINTALE_RESTART_COMMAND", commandLogging("yes"));
             shell.restartDialog(nullptr, QString(), EWX_REBOOT_POWEROFF_TYPE);
@@ -255,8 +256,9 @@ private slots:
 
     void restartCommandDefault()
     {
+        // None: the embedded store's policies are read by no other program.
         orv::test::ScopedEnv env("ORVINTALE_RESTART_COMMAND", QByteArray());
-        QCOMPARE(restartCommand(), QStringLiteral("systemctl reboot"));
+        QCOMPARE(restartCommand(), QString());
     }
 
     void callSitesGoThroughTheInstalledServices()
