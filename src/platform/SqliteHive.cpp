@@ -22,7 +22,7 @@ std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vec
     }
     hive->transactions_.setWritable(hive->file_.writable);
     if (hive->file_.writable)
-        hive->cache_.watch(path);
+        hive->cache_.watch(hive->file_.db);
     return hive;
 }
 
