@@ -240,13 +240,13 @@ private:
                 continue;
             }
             const QByteArray errors = worker.process->readAllStandardError().trimmed();
-            if (!worker.killed &&
-                (worker.process->exitStatus() != QProcess::NormalExit || worker.process->exitCode() != 0 ||
-                 !errors.isEmpty()))
-                fail(QStringLiteral("worker %1 failed (exit status %2): %3")
-                         .arg(QString::fromStdString(worker.name))
-                         .arg(worker.process->exitCode())
-                         .arg(QString::fromLocal8Bit(errors)));
+            const bool crashed = worker.process->exitStatus() != QProcess::NormalExit;
+            if (!worker.killed && (crashed || worker.process->exitCode() != 0 || !errors.isEmpty()))
+                fail(QStringLiteral("worker %1 %2: %3")
+                         .arg(QString::fromStdString(worker.name),
+                              crashed ? QStringLiteral("crashed")
+                                      : QStringLiteral("failed (exit status %1)").arg(worker.process->exitCode()),
+                              QString::fromLocal8Bit(errors)));
             if (!worker.killed)
                 ++report_.finished;
             for (const Item& item : worker.touched) {
