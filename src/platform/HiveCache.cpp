@@ -16,7 +16,8 @@ constexpr std::size_t kCacheLimit = 200000;
 // program never opens or maps the store's files itself: closing its own
 // descriptor of one would drop every POSIX lock the process holds on it,
 // SQLite's included, and a mapping of its own would go on showing a file
-// that another process may have replaced.
+// that another process may have replaced. SQLite keeps its mapping until the
+// connection closes or leaves WAL mode, which the store never asks of it.
 void HiveCache::watch(const sqlite::Database& db)
 {
     sqlite3_file* file = nullptr;
@@ -25,20 +26,21 @@ void HiveCache::watch(const sqlite::Database& db)
         file_ = file;
 }
 
-const volatile unsigned char* HiveCache::walIndexHeader() const
+const unsigned char* HiveCache::walIndexHeader()
 {
-    volatile void* piece = nullptr;
-    if (!file_ || file_->pMethods->xShmMap(file_, 0, kWalIndexPieceSize, 0, &piece) != SQLITE_OK)
-        return nullptr;
-    return static_cast<const volatile unsigned char*>(piece);
+    if (!walIndex_ && file_) {
+        volatile void* piece = nullptr;
+        if (file_->pMethods->xShmMap(file_, 0, kWalIndexPieceSize, 0, &piece) == SQLITE_OK && piece)
+            walIndex_ = const_cast<const unsigned char*>(static_cast<volatile unsigned char*>(piece));
+    }
+    return walIndex_;
 }
 
 void HiveCache::refresh(sqlite::Statement& dataVersion)
 {
-    if (const volatile unsigned char* shared = walIndexHeader()) {
+    if (const unsigned char* shared = walIndexHeader()) {
         unsigned char header[kWalIndexHeaderSize];
-        for (std::size_t i = 0; i < kWalIndexHeaderSize; ++i)
-            header[i] = shared[i];
+        std::memcpy(header, shared, kWalIndexHeaderSize);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (dataVersion_ >= 0 && std::memcmp(header, lastHeader_, kWalIndexHeaderSize) == 0)
             return;

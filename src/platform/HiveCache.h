@@ -73,11 +73,12 @@ private:
     static constexpr int kWalIndexPieceSize = 32768;
 
     // SQLite's mapping of the header, or null when there is none yet.
-    const volatile unsigned char* walIndexHeader() const;
+    const unsigned char* walIndexHeader();
 
     std::uint64_t generation_ = 0;
     std::int64_t dataVersion_ = -1;
     sqlite3_file* file_ = nullptr;  // SQLite's handle of the store file
+    const unsigned char* walIndex_ = nullptr;  // SQLite's mapping of the WAL index
     unsigned char lastHeader_[kWalIndexHeaderSize] = {};
 };
 
