@@ -1,12 +1,5 @@
 #include "HiveCache.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 
@@ -18,35 +11,40 @@ constexpr std::size_t kCacheLimit = 200000;
 
 }  // namespace
 
-HiveCache::~HiveCache()
+// The header is read where SQLite itself reads it: in its mapping of the
+// "-shm" file, reached through the file handle it has open (xShmMap). This
+// program never opens or maps the store's files itself: closing its own
+// descriptor of one would drop every POSIX lock the process holds on it,
+// SQLite's included, and a mapping of its own would go on showing a file
+// that another process may have replaced. SQLite keeps its mapping until the
+// connection closes or leaves WAL mode, which the store never asks of it.
+void HiveCache::watch(const sqlite::Database& db)
 {
-    if (shmHeader_)
-        ::munmap(const_cast<unsigned char*>(shmHeader_), kShmHeaderSize);
-    if (shmFd_ >= 0)
-        ::close(shmFd_);
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap)
+        file_ = file;
 }
 
-void HiveCache::watch(const QString& storePath)
+const unsigned char* HiveCache::walIndexHeader()
 {
-    const QByteArray shm = QFile::encodeName(storePath + QStringLiteral("-shm"));
-    shmFd_ = ::open(shm.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (shmFd_ < 0 || ::fstat(shmFd_, &st) != 0 || st.st_size < static_cast<off_t>(kShmHeaderSize))
-        return;
-    void* mapped = ::mmap(nullptr, kShmHeaderSize, PROT_READ, MAP_SHARED, shmFd_, 0);
-    if (mapped != MAP_FAILED)
-        shmHeader_ = static_cast<const unsigned char*>(mapped);
+    if (!walIndex_ && file_) {
+        volatile void* piece = nullptr;
+        if (file_->pMethods->xShmMap(file_, 0, kWalIndexPieceSize, 0, &piece) == SQLITE_OK && piece)
+            walIndex_ = const_cast<const unsigned char*>(static_cast<volatile unsigned char*>(piece));
+    }
+    return walIndex_;
 }
 
 void HiveCache::refresh(sqlite::Statement& dataVersion)
 {
-    if (shmHeader_) {
-        unsigned char header[kShmHeaderSize];
-        std::memcpy(header, shmHeader_, kShmHeaderSize);
+    if (const unsigned char* shared = walIndexHeader()) {
+        unsigned char header[kWalIndexHeaderSize];
+        std::memcpy(header, shared, kWalIndexHeaderSize);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (dataVersion_ >= 0 && std::memcmp(header, lastHeader_, kShmHeaderSize) == 0)
+        if (dataVersion_ >= 0 && std::memcmp(header, lastHeader_, kWalIndexHeaderSize) == 0)
             return;
-        std::memcpy(lastHeader_, header, kShmHeaderSize);
+        std::memcpy(lastHeader_, header, kWalIndexHeaderSize);
     }
     std::int64_t version = dataVersion_;
     if (dataVersion.step() == SQLITE_ROW)

@@ -6,8 +6,6 @@
 #include "RegistryApi.h"
 #include "Sqlite.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -43,17 +41,17 @@ public:
     };
 
     HiveCache() = default;
-    ~HiveCache();
     HiveCache(const HiveCache&) = delete;
     HiveCache& operator=(const HiveCache&) = delete;
 
-    // Maps the header of the store's shared WAL index, which every commit of
-    // any connection changes; without it every refresh asks the file.
-    void watch(const QString& storePath);
+    // Watches the header of the WAL index of db's file (a database in WAL
+    // mode), which every commit of any connection changes, in SQLite's own
+    // shared memory; without it every refresh asks the file.
+    void watch(const sqlite::Database& db);
 
     // Drops everything when the store changed since the last refresh: the
-    // file is asked (PRAGMA data_version) only when the shared header moved.
-    // Also starts afresh when the caches have grown too large.
+    // file is asked (PRAGMA data_version) only when the WAL index header
+    // moved. Also starts afresh when the caches have grown too large.
     void refresh(sqlite::Statement& dataVersion);
     void clear();
     // Changes at every clear(): what was learnt before may be out of date.
@@ -69,13 +67,19 @@ public:
     std::unordered_map<std::int64_t, std::int64_t> nextSeq;  // the seq a key's next new value gets
 
 private:
-    static constexpr std::size_t kShmHeaderSize = 48;
+    // The first copy of the WAL index header, and the size of the index's
+    // pieces as SQLite maps them (both fixed by SQLite's file format).
+    static constexpr std::size_t kWalIndexHeaderSize = 48;
+    static constexpr int kWalIndexPieceSize = 32768;
+
+    // SQLite's mapping of the header, or null when there is none yet.
+    const unsigned char* walIndexHeader();
 
     std::uint64_t generation_ = 0;
     std::int64_t dataVersion_ = -1;
-    int shmFd_ = -1;
-    const unsigned char* shmHeader_ = nullptr;
-    unsigned char lastHeader_[kShmHeaderSize] = {};
+    sqlite3_file* file_ = nullptr;  // SQLite's handle of the store file
+    const unsigned char* walIndex_ = nullptr;  // SQLite's mapping of the WAL index
+    unsigned char lastHeader_[kWalIndexHeaderSize] = {};
 };
 
 }  // namespace orv::platform

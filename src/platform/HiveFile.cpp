@@ -113,28 +113,39 @@ bool createStore(const QString& path, const std::vector<std::string>& rootNames,
 // write-ahead log holds pages that a checkpoint has not yet copied back.
 // Other damage shows when the damaged pages are read: SQLite then refuses
 // the call and never writes over them.
-QString truncation(const QString& path)
+//
+// The file is read through the handle SQLite has open, inside a read
+// transaction. Nothing here opens the file itself: closing a descriptor of
+// a file drops every POSIX lock the process holds on it, SQLite's included,
+// and another process that closes the store then takes itself for the last
+// user and deletes the write-ahead log and its index under this one.
+QString truncation(const sqlite::Database& db, const QString& path)
 {
     if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
         return {};
-    const QByteArray header = file.read(100);
-    if (header.size() < 100)
+    unsigned char header[100];
+    const int read = file->pMethods->xRead(file, header, sizeof header, 0);
+    if (read == SQLITE_IOERR_SHORT_READ)
         return QStringLiteral("is damaged (shorter than its header)");
+    sqlite3_int64 size = 0;
+    if (read != SQLITE_OK || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return {};
     auto be32 = [&](int at) {
-        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
-               quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+        return quint32(header[at]) << 24 | quint32(header[at + 1]) << 16 | quint32(header[at + 2]) << 8 |
+               quint32(header[at + 3]);
     };
-    quint32 pageSize = quint32(quint8(header[16])) << 8 | quint8(header[17]);
+    quint32 pageSize = quint32(header[16]) << 8 | header[17];
     if (pageSize == 1)
         pageSize = 65536;
     const quint32 pages = be32(28);
     if (pages == 0 || be32(24) != be32(92))
         return {};
-    if (static_cast<qint64>(pages) * pageSize > file.size())
-        return QStringLiteral("is damaged (truncated: %1 of %2 bytes)").arg(file.size()).arg(qint64(pages) * pageSize);
+    if (static_cast<qint64>(pages) * pageSize > size)
+        return QStringLiteral("is damaged (truncated: %1 of %2 bytes)").arg(size).arg(qint64(pages) * pageSize);
     return {};
 }
 
@@ -176,13 +187,22 @@ bool HiveFile::open(const QString& path, const std::vector<std::string>& rootNam
     }
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
 
+    // The marks and the length are read in one read transaction, so that
+    // no other connection changes the file between them.
     QString problem;
     std::int64_t appId = 0, version = 0;
+    if (db.exec("BEGIN") != SQLITE_OK) {
+        *error = describeStoreProblem(
+            path, QStringLiteral("cannot be read: %1").arg(QString::fromStdString(db.lastError())));
+        return false;
+    }
     if (!readPragma(db, "PRAGMA application_id", appId, problem) ||
         !readPragma(db, "PRAGMA user_version", version, problem)) {
         *error = describeStoreProblem(path, problem);
         return false;
     }
+    const QString damage = truncation(db, path);
+    db.exec("COMMIT");
     if (appId != kApplicationId) {
         *error = describeStoreProblem(path, QStringLiteral("is not a registry store of this program"));
         return false;
@@ -194,12 +214,12 @@ bool HiveFile::open(const QString& path, const std::vector<std::string>& rootNam
                                                 .arg(kSchemaVersion));
         return false;
     }
-    // Pages are read through a memory map rather than one read call each.
-    db.exec("PRAGMA mmap_size = 1073741824");
-    if (const QString damage = truncation(path); !damage.isEmpty()) {
+    if (!damage.isEmpty()) {
         *error = describeStoreProblem(path, damage);
         return false;
     }
+    // Pages are read through a memory map rather than one read call each.
+    db.exec("PRAGMA mmap_size = 1073741824");
     if (writable) {
         if (db.exec("PRAGMA journal_mode = WAL") != SQLITE_OK || db.exec("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
             *error = describeStoreProblem(path, QStringLiteral("cannot be opened for writing: %1")

@@ -22,7 +22,7 @@ std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vec
     }
     hive->transactions_.setWritable(hive->file_.writable);
     if (hive->file_.writable)
-        hive->cache_.watch(path);
+        hive->cache_.watch(hive->file_.db);
     return hive;
 }
 
@@ -294,17 +294,24 @@ LONG SqliteHive::subKeyAt(std::int64_t key, DWORD index, std::string& name)
 
 LONG SqliteHive::info(std::int64_t key, KeyInfo& result)
 {
+    // Both lists from one view of the file. The subkeys are counted before
+    // the values are asked for: asking may start the caches afresh, and the
+    // cached subkey list with them.
+    HiveTransactions::ReadScope view(transactions_);
+    if (view.status() != ERROR_SUCCESS)
+        return view.status();
     LONG status = ERROR_SUCCESS;
     const auto* names = children(key, status);
     if (!names)
         return status;
+    KeyInfo counted;
+    counted.subKeys = static_cast<DWORD>(names->size());
+    for (const Child& child : *names)
+        counted.maxSubKeyLen = std::max<DWORD>(counted.maxSubKeyLen, static_cast<DWORD>(child.name.size()));
     const auto* list = values(key, status);
     if (!list)
         return status;
-    result = KeyInfo{};
-    result.subKeys = static_cast<DWORD>(names->size());
-    for (const Child& child : *names)
-        result.maxSubKeyLen = std::max<DWORD>(result.maxSubKeyLen, static_cast<DWORD>(child.name.size()));
+    result = counted;
     result.values = static_cast<DWORD>(list->size());
     for (const Value& value : *list) {
         result.maxValueNameLen = std::max<DWORD>(result.maxValueNameLen, static_cast<DWORD>(value.name.size()));

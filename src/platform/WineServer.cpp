@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace orv::platform {
 namespace {
@@ -56,6 +59,35 @@ long lockHolder(int fd)
     return lock.l_type == F_UNLCK ? 0 : (lock.l_pid > 0 ? long(lock.l_pid) : -1);
 }
 
+// The lock files whose lock this process holds (a StartBlock), by device
+// and inode. Closing any descriptor of a file gives up every POSIX lock the
+// process holds on it, so a file in this list is never opened again until
+// its block is released: asking about it is answered from the list.
+std::mutex heldMutex;
+std::vector<std::pair<dev_t, ino_t>> heldFiles;
+
+bool heldHere(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    const std::lock_guard lock(heldMutex);
+    return std::find(heldFiles.begin(), heldFiles.end(), std::pair(st.st_dev, st.st_ino)) != heldFiles.end();
+}
+
+void noteHeld(int fd, bool held)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    const std::lock_guard lock(heldMutex);
+    const std::pair id(st.st_dev, st.st_ino);
+    if (held)
+        heldFiles.push_back(id);
+    else if (const auto it = std::find(heldFiles.begin(), heldFiles.end(), id); it != heldFiles.end())
+        heldFiles.erase(it);
+}
+
 }  // namespace
 
 WineServer::WineServer(QString prefix) : prefix_(std::move(prefix)) {}
@@ -74,6 +106,8 @@ QStringList WineServer::lockFiles() const
 long WineServer::runningPid() const
 {
     for (const QString& file : lockFiles()) {
+        if (heldHere(file))
+            continue;  // while this process holds it, no server does
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -105,8 +139,10 @@ WineServer::StartBlock& WineServer::StartBlock::operator=(StartBlock&& other) no
 void WineServer::StartBlock::release()
 {
     // Closing the file gives its lock up.
-    for (int fd : fds_)
+    for (int fd : fds_) {
+        noteHeld(fd, false);
         ::close(fd);
+    }
     fds_.clear();
 }
 
@@ -114,6 +150,8 @@ WineServer::StartBlock WineServer::blockStart() const
 {
     StartBlock block;
     for (const QString& file : lockFiles()) {
+        if (heldHere(file))
+            continue;  // held already (the same file under another name)
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             // Not ours to lock (another user's server folder): ask only.
@@ -137,6 +175,7 @@ WineServer::StartBlock WineServer::blockStart() const
             break;
         }
         block.fds_.push_back(fd);
+        noteHeld(fd, true);
     }
     if (block.runningPid_)
         block.release();

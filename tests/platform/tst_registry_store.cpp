@@ -131,23 +131,29 @@ private slots:
             QVERIFY(QFile::copy(seed.folder() + "/machine.db", dir.filePath("truncated/machine.db")) ||
                     (QDir().mkpath(dir.filePath("truncated")) &&
                      QFile::copy(seed.folder() + "/machine.db", dir.filePath("truncated/machine.db"))));
-            QVERIFY(QDir().mkpath(dir.filePath("newer")));
-            QVERIFY(QFile::copy(seed.folder() + "/machine.db", dir.filePath("newer/machine.db")));
+            for (const char* folder : {"newer", "cut"}) {
+                QVERIFY(QDir(dir.path()).mkpath(folder));
+                QVERIFY(QFile::copy(seed.folder() + "/machine.db", dir.filePath(folder + QString("/machine.db"))));
+            }
         }
         QFile truncated(dir.filePath("truncated/machine.db"));
         QVERIFY(truncated.resize(truncated.size() / 2));
+        QFile cut(dir.filePath("cut/machine.db"));  // the last page only in part
+        QVERIFY(cut.resize(cut.size() - 100));
 
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(dir.filePath("newer/machine.db")).constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
 
-        for (const char* folder : {"truncated", "newer"}) {
+        for (const char* folder : {"truncated", "cut", "newer"}) {
             const QString path = dir.filePath(QString(folder) + "/machine.db");
             const QByteArray before = fileHash(path);
             QString error;
             QVERIFY(!orv::platform::useRegistryFolder(dir.filePath(folder), &error));
             QVERIFY2(error.contains(path), qPrintable(error));
+            if (QByteArray(folder) == "cut")
+                QVERIFY2(error.contains("is damaged (truncated"), qPrintable(error));
             QCOMPARE(fileHash(path), before);
         }
     }

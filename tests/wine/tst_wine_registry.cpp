@@ -517,9 +517,12 @@ private slots:
         orv::platform::setWineReplaceHook([&](const QString& file) {
             QCOMPARE(file, prefix.machinePath());
             lockedWhileReplacing << lockedForOthers(lock);
+            // Asking meanwhile whether a server runs gives nothing of the lock up.
+            QCOMPARE(orv::platform::WineServer(prefix.folder()).runningPid(), 0L);
+            lockedWhileReplacing << lockedForOthers(lock);
         });
         QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Written", "v", "x"));  // two changes: key, value
-        QCOMPARE(lockedWhileReplacing, QList<bool>({true, true}));
+        QCOMPARE(lockedWhileReplacing, QList<bool>({true, true, true, true}));
         QVERIFY(!lockedForOthers(lock));  // and free again afterwards
         QVERIFY(prefix.machineText().contains("[Software\\\\Written] "));
     }
