@@ -131,8 +131,9 @@ void TestStoreWindows::outsideChangesAndRestoresBesideTheOpenWindow()
     });
     QVERIFY(test::choose(main->menuBar(), "File/Backup uninstal registry"));
     QCOMPARE(dialogs.opened, QStringList{"FrmBackupRegistry"});
-    QCOMPARE(test::rowTexts(main->list()),
-             (QStringList{"Alpha Suite", "Beta Tool", "Gamma Player", "Outside Program"}));
+    // The list is read again once each import process has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(test::rowTexts(main->list()),
+                              (QStringList{"Alpha Suite", "Beta Tool", "Gamma Player", "Outside Program"}), 30000);
     QCOMPARE(test::unlinkedStoreFiles(folder), QStringList());
     QVERIFY(messages.requests.isEmpty());
 
