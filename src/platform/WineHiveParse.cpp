@@ -4,13 +4,14 @@
 
 #include "WineHive.h"
 
-#include "RegistryNames.h"
+#include "WineNames.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace orv::platform {
 
+using winereg::lineContent;
 using winereg::lineEnd;
 using winereg::nextKeyLine;
 using winereg::nextLine;
@@ -23,11 +24,52 @@ struct WineHive::Parsed {
     LargeVector<Node> nodes;
     std::vector<std::pair<Id, std::u16string>> classNames;
     Stamp stamp;
+    bool crlf = false;
 };
 
 namespace {
 
 constexpr char16_t kLevelBreak = 0xFFFF;
+
+bool isValueLine(std::string_view t, std::size_t lineStart)
+{
+    const std::size_t at = lineContent(t, lineStart);
+    return at < t.size() && (t[at] == '"' || t[at] == '@');
+}
+
+// Where the block whose values start at valuesBegin ends: at the next key
+// line that no value of the block takes. Hex data goes on over a line's end
+// after a backslash and takes the next line whatever it holds, so a key
+// line after a line with a backslash is looked at closely: the block's
+// values are read up to it. *dangling is set when a value ends in a
+// backslash with no line after it (the file ends there).
+std::size_t blockEnd(std::string_view t, std::size_t valuesBegin, bool& dangling)
+{
+    std::size_t scanned = valuesBegin;  // the values are read up to here
+    std::size_t from = valuesBegin;
+    while (true) {
+        const std::size_t key = nextKeyLine(t, from);
+        // The line before the key line (or the text's last line).
+        std::size_t last = key;
+        if (last > valuesBegin && t[last - 1] == '\n')
+            --last;
+        const std::size_t newline = last > valuesBegin ? t.rfind('\n', last - 1) : std::string_view::npos;
+        const std::size_t before = newline == std::string_view::npos ? valuesBegin : std::max(newline + 1, valuesBegin);
+        if (last <= before || t.substr(before, last - before).find('\\') == std::string_view::npos)
+            return key;
+        while (scanned < key) {
+            if (isValueLine(t, scanned)) {
+                winereg::FileValue value;
+                winereg::parseValue(t, scanned, value, &dangling);
+            } else {
+                scanned = nextLine(t, scanned);
+            }
+        }
+        if (scanned == key)
+            return key;
+        from = scanned;  // the key line was taken: the block goes on
+    }
+}
 
 }  // namespace
 
@@ -40,6 +82,8 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         return false;
     }
     out.headerEnd = nextKeyLine(t, 0);
+    const std::size_t firstEnd = lineEnd(t, 0);
+    out.crlf = firstEnd > 0 && t[firstEnd - 1] == '\r';
     for (std::size_t pos = 0; pos < out.headerEnd; pos = nextLine(t, pos)) {
         const std::string_view line = t.substr(pos, lineEnd(t, pos) - pos);
         if (line.starts_with(winereg::kRelativeTo)) {
@@ -74,7 +118,10 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
     // share most of their path, which is then not looked up again.
     std::u16string units;
 
-    auto childOf = [&nodes](Id parent, std::string name, std::string fold) -> Id {
+    // The child of parent named name (as Wine compares names), added when
+    // missing; *respelled is set when it stands under another spelling.
+    auto childOf = [&nodes](Id parent, const std::string& name, bool& respelled) -> Id {
+        std::string fold = winenames::fold(name);
         const std::vector<Id>& children = nodes[std::size_t(parent)].children;
         std::size_t index = children.size();
         // Wine writes keys in order, so a new key usually comes last.
@@ -82,13 +129,15 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
             const auto at = std::lower_bound(children.begin(), children.end(), fold, [&nodes](Id a, const std::string& f) {
                 return nodes[std::size_t(a)].fold < f;
             });
-            if (at != children.end() && nodes[std::size_t(*at)].fold == fold)
+            if (at != children.end() && nodes[std::size_t(*at)].fold == fold) {
+                respelled = respelled || nodes[std::size_t(*at)].name != name;
                 return *at;
+            }
             index = std::size_t(at - children.begin());
         }
         const Id id = Id(nodes.size());
         Node child;
-        child.name = std::move(name);
+        child.name = name;
         child.fold = std::move(fold);
         child.parent = parent;
         child.valuesLoaded = true;  // a key without a block of its own has no values
@@ -104,7 +153,8 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
 
     for (std::size_t pos = out.headerEnd; pos < t.size();) {
         const std::size_t lineStart = pos;
-        std::size_t at = pos + 1;
+        std::size_t at = lineContent(t, pos) + 1;  // after the "["
+        const std::size_t nameBegin = at;
         names.clear();
         // Plain ASCII with no escape but the level separator "\\\\" is split
         // where it stands; anything else is decoded first.
@@ -130,7 +180,7 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
                 names.emplace_back(t.substr(levelStart, at - levelStart));
         } else {
             names.clear();
-            at = pos + 1;
+            at = nameBegin;
             units.clear();
             if (!winereg::decodeEscaped(t, at, ']', units, true)) {
                 pos = nextKeyLine(t, nextLine(t, pos));  // a malformed key line and its values are left out
@@ -147,14 +197,14 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         }
         Id current = kRoot;
         bool same = true;
+        bool respelled = false;  // a level stands under another spelling already
         for (std::size_t depth = 0; depth < names.size(); ++depth) {
             if (same && depth < previousIds.size() && nodes[std::size_t(previousIds[depth])].name == names[depth]) {
                 current = previousIds[depth];
                 continue;
             }
             same = false;
-            std::string fold = foldName(names[depth]);
-            current = childOf(current, std::move(names[depth]), std::move(fold));
+            current = childOf(current, names[depth], respelled);
             previousIds.resize(depth);
             previousIds.push_back(current);
         }
@@ -164,44 +214,56 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         std::size_t valuesBegin = pos;
         bool link = false, hasClass = false;
         std::u16string className;
-        while (valuesBegin < t.size() && t[valuesBegin] == '#') {
-            const std::string_view line = t.substr(valuesBegin, lineEnd(t, valuesBegin) - valuesBegin);
+        for (std::size_t content = lineContent(t, valuesBegin); content < t.size() && t[content] == '#';
+             content = lineContent(t, valuesBegin)) {
+            const std::string_view line = t.substr(content, lineEnd(t, content) - content);
             if (line.starts_with("#link")) {
                 link = true;
             } else if (line.starts_with("#class=\"")) {
-                std::size_t c = valuesBegin + 8;
+                std::size_t c = content + 8;
                 if (winereg::decodeEscaped(t, c, '"', className))
                     hasClass = true;
             }
             valuesBegin = nextLine(t, valuesBegin);
         }
-        const std::size_t blockEnd = nextKeyLine(t, valuesBegin);
+        bool dangling = false;
+        const std::size_t end = blockEnd(t, valuesBegin, dangling);
         Node& key = nodes[std::size_t(current)];
         if (key.hasBlock) {
             // A second block for the same key: both are read now, a later
-            // value of a name replacing the earlier, and the key is written
-            // anew when the file is saved.
+            // value of a name taking the earlier one's place, and the key
+            // is written anew when the file is saved.
             if (!key.valuesLoaded) {
                 key.values.clear();
                 parseValues(t, key.valuesBegin, key.blockEnd, key.values);
             }
-            parseValues(t, valuesBegin, blockEnd, key.values);
+            parseValues(t, valuesBegin, end, key.values);
             key.valuesLoaded = true;
             key.changed = true;
             key.modified = winereg::fileTimeNow();
         } else {
             key.blockBegin = lineStart;
             key.valuesBegin = valuesBegin;
-            key.blockEnd = blockEnd;
+            key.blockEnd = end;
             key.valuesLoaded = false;
             key.hasBlock = true;
+            key.respelled = respelled;
+            if (dangling) {
+                // Its last value ends in a backslash: copied as it stands
+                // before another block, it would take that block's key line.
+                // Written anew, it ends as Wine reads it.
+                parseValues(t, valuesBegin, end, key.values);
+                key.valuesLoaded = true;
+                key.changed = true;
+                key.modified = winereg::fileTimeNow();
+            }
         }
         key.link = key.link || link;
         if (hasClass) {
             key.hasClass = true;
             out.classNames.emplace_back(current, std::move(className));
         }
-        pos = blockEnd;
+        pos = end;
     }
     out.text = std::move(text);
     return true;
@@ -228,6 +290,7 @@ void WineHive::adopt(Parsed&& parsed)
     nodes_ = std::move(parsed.nodes);
     classNames_ = std::move(parsed.classNames);
     stamp_ = parsed.stamp;
+    crlf_ = parsed.crlf;
     changes_ = 0;
     for (const Node& n : nodes_)
         changes_ += n.changed ? 1 : 0;

@@ -69,30 +69,37 @@ struct FileValue {
     std::string raw;
 };
 
+// White space that Wine passes over at the start of a line and around
+// the parts of a value line.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
 // The end of the line at pos (its newline, or the text's end), the start
-// of the next line, and the start of the next key line ("[" at the start
-// of a line) at or after pos; each the text's size when there is none.
+// of the next line, where the line at lineStart has its first character
+// that is not blank, and the start of the next key line (a line whose first
+// character that is not blank is "[") at or after pos; each the text's size
+// when there is none. A key line found so may still be taken by a value
+// before it that goes on over its line's end (see parseValue).
 std::size_t lineEnd(std::string_view text, std::size_t pos);
 std::size_t nextLine(std::string_view text, std::size_t pos);
+std::size_t lineContent(std::string_view text, std::size_t lineStart);
 std::size_t nextKeyLine(std::string_view text, std::size_t pos);
 
-// Parses the value whose line starts at text[pos] (a '"' or '@'),
-// including continuation lines; pos ends after the value's last line.
-// Returns false, with pos after the offending line, when it is malformed.
-bool parseValue(std::string_view text, std::size_t& pos, FileValue& out);
+// Parses the value whose line starts at text[pos] (blanks, then '"' or
+// '@'), as Wine reads it: a name, "=", and data of one of the forms above
+// ("str:" is REG_SZ too; what follows a string or a dword's number is
+// ignored). Data that Wine cannot read leaves the value of type REG_NONE
+// without data, which is how Wine keeps it. Hex data goes on over a line's
+// end after a backslash, taking the next line whatever it holds (a key line
+// too). pos ends after the value's last line. Returns false, with pos after
+// the line, when the line holds no value name and "=". *dangling, when
+// given, is set when the data ends in a backslash with no line after it.
+bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, bool* dangling = nullptr);
 
 // Appends the value's line(s) as Wine writes them, ending with a newline.
 void appendValue(const FileValue& value, std::string& out);
 
 // Appends a key block's key line: "[path] seconds".
 void appendKeyLine(std::u16string_view path, std::uint64_t fileTime, std::string& out);
-
-// The key by which Wine orders the subkeys and values it writes: the name
-// in lower case. (Enumeration keeps the registry's upper-cased order; the
-// two differ for the characters between 'Z' and 'a', such as '_'.)
-std::string orderKey(std::string_view name);
-// Whether orderKey keeps the upper-cased order for this name.
-bool ordersAlike(std::string_view name);
 
 // FILETIME (100 ns units since 1601) of now, and its Unix seconds.
 std::uint64_t fileTimeNow();
