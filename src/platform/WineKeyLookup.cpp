@@ -39,8 +39,10 @@ void WineRegistry::refresh(bool always)
         if (!h || !h->changedOnDisk())
             continue;
         QString problem;
-        if (h->reload(&problem))
+        if (h->reload(&problem)) {
+            forgetServed(index);
             ++generation_;
+        }
     }
 }
 

@@ -119,6 +119,7 @@ private:
     void endWrite();
     void abandonWrite();
     void replay(const Change& change);
+    void forgetServed(int index);
     void refused(const QString& reason, long pid);
     void failedToWrite(const QString& reason);
     // Refuses a change of a file that cannot be replaced, saying why (once
@@ -154,6 +155,8 @@ private:
     bool writing_ = false;
     bool transaction_ = false;
     std::vector<Change> changes_;
+    // Changes a running server was given, which the files do not hold yet.
+    std::vector<Change> served_;
     QString lastProblem_;
 };
 

@@ -171,16 +171,29 @@ void WineRegistry::endWrite()
         ::flock(folderLock_, LOCK_UN);
 }
 
-// Drops the unsaved changes: every file as it is on disk.
+// Drops the unsaved changes: every file as it is on disk, with what a
+// running server was given since (and has not saved yet).
 void WineRegistry::abandonWrite()
 {
-    for (auto& h : hives_) {
+    for (int index = 0; index < kHiveCount; ++index) {
+        WineHive* h = hives_[index].get();
         QString problem;
-        if (h && h->hasChanges())
-            h->reload(&problem);
+        if (!h || !h->hasChanges() || !h->reload(&problem))
+            continue;
+        for (const Change& change : served_) {
+            if (change.hive == index)
+                replay(change);
+        }
     }
     ++generation_;
     endWrite();
+}
+
+// A file read anew after Wine saved it holds what its server was given.
+void WineRegistry::forgetServed(int index)
+{
+    served_.erase(std::remove_if(served_.begin(), served_.end(), [index](const Change& c) { return c.hive == index; }),
+                  served_.end());
 }
 
 // Makes a logged change again on a file read anew.
@@ -249,6 +262,8 @@ LONG WineRegistry::handToServer(long pid)
 {
     QString reason = wineImportProblem(changes_);
     if (reason.isEmpty() && server_.importThroughWine(wineImportScript(changes_), &reason)) {
+        // Kept in memory, unsaved: the server writes the files.
+        served_.insert(served_.end(), changes_.begin(), changes_.end());
         endWrite();
         return ERROR_SUCCESS;
     }
@@ -286,6 +301,7 @@ LONG WineRegistry::finishWrite()
                 abandonWrite();
                 return ERROR_ACCESS_DENIED;
             }
+            forgetServed(index);
             for (const Change& change : changes_) {
                 if (change.hive == index)
                     replay(change);
