@@ -58,8 +58,7 @@ bool isValueLine(std::string_view text, std::size_t lineStart)
 // Parses the value lines of a block into values. A name already there
 // (as Wine compares names) keeps its first spelling and its place and takes
 // the later data, as Wine reads it.
-void WineHive::parseValues(std::string_view text, std::size_t begin, std::size_t end, std::vector<Value>& values,
-                           bool* dangling)
+void WineHive::parseValues(std::string_view text, std::size_t begin, std::size_t end, std::vector<Value>& values)
 {
     const std::string_view block = text.substr(0, end);
     // Wine writes values in order, so that a name usually sorts after the
@@ -72,7 +71,7 @@ void WineHive::parseValues(std::string_view text, std::size_t begin, std::size_t
             continue;
         }
         winereg::FileValue value;
-        if (!winereg::parseValue(block, pos, value, dangling))
+        if (!winereg::parseValue(block, pos, value))
             continue;  // a line without a name and "=" is left out, as Wine leaves it out
         std::string folded = winenames::fold(value.name);
         if (!(ordered && (values.empty() || folded > last))) {

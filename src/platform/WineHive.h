@@ -33,6 +33,9 @@ public:
     // Reads the file at path. Returns null with *error naming the file and
     // the problem when it cannot be read or is not a Wine registry file.
     static std::unique_ptr<WineHive> load(const QString& path, QString* error);
+    // Reads a file's text given in memory (for tests and fuzzing); path names
+    // it in messages and is the file save() would replace.
+    static std::unique_ptr<WineHive> fromText(LargeString text, const QString& path, QString* error);
 
     const QString& path() const { return path_; }
     // The file's ";; All keys relative to" path, e.g. "REGISTRY\Machine".
@@ -146,8 +149,7 @@ private:
     static Stamp stampOf(const struct stat& st);
     // Parses the value lines of a block into values; a name already there
     // keeps its first spelling and place and takes the later data.
-    static void parseValues(std::string_view text, std::size_t begin, std::size_t end, std::vector<Value>& values,
-                            bool* dangling = nullptr);
+    static void parseValues(std::string_view text, std::size_t begin, std::size_t end, std::vector<Value>& values);
     const Node& node(Id key) const { return nodes_[std::size_t(key)]; }
     Node& node(Id key) { return nodes_[std::size_t(key)]; }
     void loadValues(Node& n) const;

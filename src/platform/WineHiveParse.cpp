@@ -37,36 +37,69 @@ bool isValueLine(std::string_view t, std::size_t lineStart)
     return at < t.size() && (t[at] == '"' || t[at] == '@');
 }
 
+// Whether the lines from begin to end hold nothing but blanks.
+bool blankLines(std::string_view t, std::size_t begin, std::size_t end)
+{
+    for (std::size_t at = begin; at < end; at = nextLine(t, at)) {
+        if (lineContent(t, at) < lineEnd(t, at))
+            return false;
+    }
+    return true;
+}
+
 // Where the block whose values start at valuesBegin ends: at the next key
 // line that no value of the block takes. Hex data goes on over a line's end
 // after a backslash and takes the next line whatever it holds, so a key
-// line after a line with a backslash is looked at closely: the block's
-// values are read up to it. *dangling is set when a value ends in a
-// backslash with no line after it (the file ends there).
-std::size_t blockEnd(std::string_view t, std::size_t valuesBegin, bool& dangling)
+// line after a line with a backslash outside quotes (but for empty lines)
+// is looked at closely: the block's values are read up to it. *unclean is set when the
+// block's text does not end cleanly: a value ends in a backslash with no
+// line after it (the file ends there), or in a backslash that took the
+// block's last, empty lines, which a writer drops at the end of a file.
+std::size_t blockEnd(std::string_view t, std::size_t valuesBegin, bool& unclean)
 {
     std::size_t scanned = valuesBegin;  // the values are read up to here
     std::size_t from = valuesBegin;
+    std::size_t lastEnd = valuesBegin;  // where the last value read ended
+    bool lastTookEmptyLine = false;
     while (true) {
         const std::size_t key = nextKeyLine(t, from);
-        // The line before the key line (or the text's last line).
-        std::size_t last = key;
-        if (last > valuesBegin && t[last - 1] == '\n')
-            --last;
-        const std::size_t newline = last > valuesBegin ? t.rfind('\n', last - 1) : std::string_view::npos;
-        const std::size_t before = newline == std::string_view::npos ? valuesBegin : std::max(newline + 1, valuesBegin);
-        if (last <= before || t.substr(before, last - before).find('\\') == std::string_view::npos)
+        // The last line before the key line that is not blank.
+        std::size_t end = key;
+        std::size_t start = valuesBegin;
+        bool found = false;
+        while (end > valuesBegin) {
+            const std::size_t stop = t[end - 1] == '\n' ? end - 1 : end;
+            const std::size_t newline = stop > valuesBegin ? t.rfind('\n', stop - 1) : std::string_view::npos;
+            start = newline == std::string_view::npos || newline < valuesBegin ? valuesBegin : newline + 1;
+            if (lineContent(t, start) < stop) {
+                end = stop;
+                found = true;
+                break;
+            }
+            end = start;
+        }
+        // Hex data holds no quote: only a backslash after the line's last
+        // quote can go on over the line's end.
+        const std::string_view line = t.substr(start, end - start);
+        const std::size_t quote = line.rfind('"');
+        if (!found || line.find('\\', quote == std::string_view::npos ? 0 : quote + 1) == std::string_view::npos)
             return key;
         while (scanned < key) {
             if (isValueLine(t, scanned)) {
                 winereg::FileValue value;
-                winereg::parseValue(t, scanned, value, &dangling);
+                winereg::ValueEnding ending;
+                winereg::parseValue(t, scanned, value, &ending);
+                unclean = unclean || ending.dangling;
+                lastTookEmptyLine = ending.tookEmptyLine;
+                lastEnd = scanned;
             } else {
                 scanned = nextLine(t, scanned);
             }
         }
-        if (scanned == key)
+        if (scanned == key) {
+            unclean = unclean || (lastTookEmptyLine && blankLines(t, std::min(lastEnd, key), key));
             return key;
+        }
         from = scanned;  // the key line was taken: the block goes on
     }
 }
@@ -226,8 +259,8 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
             }
             valuesBegin = nextLine(t, valuesBegin);
         }
-        bool dangling = false;
-        const std::size_t end = blockEnd(t, valuesBegin, dangling);
+        bool unclean = false;
+        const std::size_t end = blockEnd(t, valuesBegin, unclean);
         Node& key = nodes[std::size_t(current)];
         if (key.hasBlock) {
             // A second block for the same key: both are read now, a later
@@ -248,10 +281,11 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
             key.valuesLoaded = false;
             key.hasBlock = true;
             key.respelled = respelled;
-            if (dangling) {
+            if (unclean) {
                 // Its last value ends in a backslash: copied as it stands
-                // before another block, it would take that block's key line.
-                // Written anew, it ends as Wine reads it.
+                // before another block (or to the end of the file), it would
+                // take that block's key line (or have no line after it).
+                // Written anew, it ends cleanly, as Wine read it.
                 parseValues(t, valuesBegin, end, key.values);
                 key.valuesLoaded = true;
                 key.changed = true;
@@ -274,6 +308,17 @@ std::unique_ptr<WineHive> WineHive::load(const QString& path, QString* error)
     Parsed parsed;
     LargeString text;
     if (!readFile(path, text, parsed.stamp, error) || !parse(std::move(text), parsed, error, path))
+        return nullptr;
+    std::unique_ptr<WineHive> hive(new WineHive);
+    hive->path_ = path;
+    hive->adopt(std::move(parsed));
+    return hive;
+}
+
+std::unique_ptr<WineHive> WineHive::fromText(LargeString text, const QString& path, QString* error)
+{
+    Parsed parsed;
+    if (!parse(std::move(text), parsed, error, path))
         return nullptr;
     std::unique_ptr<WineHive> hive(new WineHive);
     hive->path_ = path;

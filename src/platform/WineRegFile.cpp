@@ -223,9 +223,9 @@ std::size_t skipInLine(std::string_view text, std::size_t pos)
 // two hex digits (any number that is at most ff) separated by commas, with
 // white space around the commas; a backslash goes on on the next line,
 // whatever stands after it on its own. Returns false when the data is
-// malformed, with pos after the line where that was found; *dangling is set
-// when a backslash has no line after it.
-bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, bool& dangling)
+// malformed, with pos after the line where that was found; ending tells how
+// the data's lines ended.
+bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, ValueEnding& ending)
 {
     auto lineDone = [&](std::size_t at) { return at >= text.size() || text[at] == '\n'; };
     // What may come next: a byte (or the end) at the start and after a
@@ -242,12 +242,13 @@ bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, boo
         if (c == '\\') {
             const std::size_t end = lineEnd(text, pos);
             if (end + 1 >= text.size()) {
-                dangling = true;
+                ending.dangling = true;
                 pos = text.size();
                 return false;
             }
             pos = skipInLine(text, end + 1);
             if (lineDone(pos)) {  // an empty line ends the data
+                ending.tookEmptyLine = true;
                 pos = pos < text.size() ? pos + 1 : pos;
                 return true;
             }
@@ -464,7 +465,7 @@ std::string utf8ToRawUtf16(std::string_view text)
 
 bool isTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, bool* dangling)
+bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending)
 {
     const std::size_t lineStart = pos;
     out = FileValue{};
@@ -535,13 +536,11 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, bool* d
         return malformed(nextLine(text, lineStart));
     }
     out.type = type;
-    bool danglingHere = false;
-    if (!parseHexData(text, pos, out.raw, danglingHere)) {
-        if (dangling)
-            *dangling = danglingHere;
-        return malformed(pos);
-    }
-    return true;
+    ValueEnding here;
+    const bool read = parseHexData(text, pos, out.raw, here);
+    if (ending)
+        *ending = here;
+    return read || malformed(pos);
 }
 
 void appendValue(const FileValue& value, std::string& out)

@@ -84,6 +84,15 @@ std::size_t nextLine(std::string_view text, std::size_t pos);
 std::size_t lineContent(std::string_view text, std::size_t lineStart);
 std::size_t nextKeyLine(std::string_view text, std::size_t pos);
 
+// How a value's lines ended, for a caller that moves blocks about: whether
+// its data ends in a backslash with no line after it (the text ends there),
+// and whether a backslash took an empty line, which ended the data (moved
+// to the end of a file, where empty lines go, it would have no line after).
+struct ValueEnding {
+    bool dangling = false;
+    bool tookEmptyLine = false;
+};
+
 // Parses the value whose line starts at text[pos] (blanks, then '"' or
 // '@'), as Wine reads it: a name, "=", and data of one of the forms above
 // ("str:" is REG_SZ too; what follows a string or a dword's number is
@@ -91,9 +100,8 @@ std::size_t nextKeyLine(std::string_view text, std::size_t pos);
 // without data, which is how Wine keeps it. Hex data goes on over a line's
 // end after a backslash, taking the next line whatever it holds (a key line
 // too). pos ends after the value's last line. Returns false, with pos after
-// the line, when the line holds no value name and "=". *dangling, when
-// given, is set when the data ends in a backslash with no line after it.
-bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, bool* dangling = nullptr);
+// the line, when the line holds no value name and "=".
+bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending = nullptr);
 
 // Appends the value's line(s) as Wine writes them, ending with a newline.
 void appendValue(const FileValue& value, std::string& out);

@@ -246,10 +246,12 @@ LONG WineRegistry::setValue(KeyRef key, std::string_view name, DWORD type, std::
         if (!writable(holder->hive))
             return refuseUnwritable(holder->hive);
         const std::string fold = winenames::fold(name);
-        // Writing a value as it already is changes nothing, and
-        // rewrites no file (Wine leaves such a key untouched too).
+        // Writing a value as it already is (or as it reads: text of odd
+        // length) changes nothing, and rewrites no file (Wine leaves such a
+        // key untouched too).
         WineHive::Value current;
-        if (findValue(*holder, fold, &current) && current.type == value.type && current.raw == value.raw)
+        if (findValue(*holder, fold, &current) && current.type == value.type &&
+            (current.raw == value.raw || apiData(current) == data))
             return ERROR_SUCCESS;
         value.name = hive(*holder).putValue(holder->id, value).name;  // a rewritten value keeps its name
         log(Change{Change::SetValue, holder->hive, hive(*holder).keyPath(holder->id), value});

@@ -556,6 +556,9 @@ private slots:
         QTest::newRow("the same ending in a newline")
             << QByteArray("\n[Software\\\\B] 1\n\"b\"=\"1\"\n\n[Software\\\\A] 1\n\"a\"=hex:01,\\\n")
             << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("continuation taking the empty line before a key line, blocks out of order")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=hex:01,\\\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
         QTest::newRow("continuation taking a key line")
             << QByteArray("\n[Software\\\\Z] 1\n\"v\"=hex:01,\\\n[Software\\\\Y] 1\n\"y\"=\"1\"\n\n[Software\\\\X] 1\n")
             << QStringList({"", "Software", "Software\\X", "Software\\Z"});

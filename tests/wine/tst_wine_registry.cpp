@@ -624,6 +624,22 @@ private slots:
         QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + QString::fromUtf8("\\Y\xCE\x9C"), "Comments"), std::nullopt);
     }
 
+    // A value of odd-length text (hex(1) data that Wine keeps as it is)
+    // written back as it reads stays as it is, and a rewrite of its key
+    // keeps it.
+    void oddLengthTextStaysAsWineKeepsIt()
+    {
+        TempWinePrefix prefix("\n[Software\\\\Odd] 1797240000\n#time=1dd8bac54e55428\n\"odd\"=hex(1):41,00,42\n");
+        QVERIFY(prefix.ok());
+        const std::optional<TypedData> read = readRaw(HKEY_LOCAL_MACHINE, "Software\\Odd", "odd");
+        QVERIFY(read);
+        const QByteArray before = prefix.machineText();
+        QVERIFY(setRaw(HKEY_LOCAL_MACHINE, "Software\\Odd", "odd", read->type, read->data));
+        QCOMPARE(prefix.machineText(), before);
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Odd", "other", "x"));
+        QVERIFY(prefix.machineText().contains("\n\"odd\"=hex(1):41,00,42\n"));
+    }
+
     // A writer killed after it wrote its new file leaves that file; the
     // next write removes what writers that have gone left, and nothing else.
     void leftoversOfWritersThatHaveGoneAreRemoved()
