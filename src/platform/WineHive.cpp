@@ -223,12 +223,7 @@ bool WineHive::findValue(Id key, std::string_view folded, Value& out)
     bool found = false;
     for (std::size_t pos = n.valuesBegin; pos < n.blockEnd;) {
         if (!lineNames(block, pos, folded)) {
-            if (isValueLine(block, pos)) {
-                Value skipped;  // its data may go on over several lines
-                winereg::parseValue(block, pos, skipped);
-            } else {
-                pos = nextLine(block, pos);
-            }
+            pos = isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
             continue;
         }
         Value value;
@@ -256,11 +251,8 @@ bool WineHive::hasValue(Id key, std::string_view folded)
             Value value;
             if (winereg::parseValue(block, pos, value))
                 return true;
-        } else if (isValueLine(block, pos)) {
-            Value skipped;
-            winereg::parseValue(block, pos, skipped);
         } else {
-            pos = nextLine(block, pos);
+            pos = isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
         }
     }
     return false;

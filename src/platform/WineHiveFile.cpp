@@ -248,7 +248,7 @@ LargeString WineHive::serialize(std::vector<std::pair<Id, std::size_t>>* blocks)
         if (!endsBlank())
             out += eol;
     };
-    std::u16string path;
+    std::string path;  // escaped as in a key line
     std::vector<std::pair<Id, std::size_t>> stack;  // key, length of path before its name
     for (auto it = node(kRoot).children.rbegin(); it != node(kRoot).children.rend(); ++it)
         stack.emplace_back(*it, 0);
@@ -266,8 +266,8 @@ LargeString WineHive::serialize(std::vector<std::pair<Id, std::size_t>>* blocks)
         path.resize(prefix);
         if (key != kRoot) {
             if (prefix)
-                path += u'\\';
-            path += winereg::utf8ToUnits(n.name);
+                path += "\\\\";
+            winereg::appendEscaped(winereg::utf8ToUnits(n.name), "[]", path);
         }
         const bool write = n.changed ? (!n.values.empty() || n.children.empty() || n.hasBlock || n.link || n.hasClass)
                                      : n.hasBlock;
@@ -283,9 +283,9 @@ LargeString WineHive::serialize(std::vector<std::pair<Id, std::size_t>>* blocks)
                 // the block stays as it was.
                 std::size_t at = winereg::lineContent(text_, n.blockBegin) + 1;
                 std::u16string ignored;
-                winereg::decodeEscaped(text_, at, ']', ignored, true);
+                winereg::decodeEscaped(text_, at, ']', ignored);
                 lines.assign(1, '[');
-                winereg::appendEscaped(path, "[]", lines);
+                lines += path;
                 appendLines(lines);
                 out.append(text_, at, n.blockEnd - at);
             } else {

@@ -29,8 +29,6 @@ struct WineHive::Parsed {
 
 namespace {
 
-constexpr char16_t kLevelBreak = 0xFFFF;
-
 bool isValueLine(std::string_view t, std::size_t lineStart)
 {
     const std::size_t at = lineContent(t, lineStart);
@@ -50,11 +48,12 @@ bool blankLines(std::string_view t, std::size_t begin, std::size_t end)
 // Where the block whose values start at valuesBegin ends: at the next key
 // line that no value of the block takes. Hex data goes on over a line's end
 // after a backslash and takes the next line whatever it holds, so a key
-// line after a line with a backslash outside quotes (but for empty lines)
-// is looked at closely: the block's values are read up to it. *unclean is set when the
-// block's text does not end cleanly: a value ends in a backslash with no
-// line after it (the file ends there), or in a backslash that took the
-// block's last, empty lines, which a writer drops at the end of a file.
+// line whose last line before it (empty lines aside) is hex data with a
+// backslash is looked at closely: the block's values are read up to it.
+// *unclean is set when the block's text does not end cleanly: a value ends
+// in a backslash with no line after it (the file ends there), or in a
+// backslash that took the block's last, empty lines, which a writer drops
+// at the end of a file.
 std::size_t blockEnd(std::string_view t, std::size_t valuesBegin, bool& unclean)
 {
     std::size_t scanned = valuesBegin;  // the values are read up to here
@@ -78,11 +77,7 @@ std::size_t blockEnd(std::string_view t, std::size_t valuesBegin, bool& unclean)
             }
             end = start;
         }
-        // Hex data holds no quote: only a backslash after the line's last
-        // quote can go on over the line's end.
-        const std::string_view line = t.substr(start, end - start);
-        const std::size_t quote = line.rfind('"');
-        if (!found || line.find('\\', quote == std::string_view::npos ? 0 : quote + 1) == std::string_view::npos)
+        if (!found || !winereg::mayGoOn(t.substr(start, end - start)))
             return key;
         while (scanned < key) {
             if (isValueLine(t, scanned)) {
@@ -122,10 +117,7 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         if (line.starts_with(winereg::kRelativeTo)) {
             std::size_t at = pos + winereg::kRelativeTo.size();
             std::u16string units;
-            winereg::decodeEscaped(t, at, '\n', units, true);
-            for (char16_t& u : units)
-                if (u == kLevelBreak)
-                    u = u'\\';
+            winereg::decodeEscaped(t, at, '\n', units);
             out.relativeTo = winereg::unitsToUtf8(units);
             while (!out.relativeTo.empty() && (out.relativeTo.back() == '\r' || out.relativeTo.back() == ' '))
                 out.relativeTo.pop_back();
@@ -215,12 +207,12 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
             names.clear();
             at = nameBegin;
             units.clear();
-            if (!winereg::decodeEscaped(t, at, ']', units, true)) {
+            if (!winereg::decodeEscaped(t, at, ']', units)) {
                 pos = nextKeyLine(t, nextLine(t, pos));  // a malformed key line and its values are left out
                 continue;
             }
             for (std::size_t begin = 0; begin <= units.size();) {
-                std::size_t end = units.find(kLevelBreak, begin);
+                std::size_t end = units.find(u'\\', begin);
                 if (end == std::u16string::npos)
                     end = units.size();
                 if (end > begin)  // an empty level (a doubled separator) is skipped

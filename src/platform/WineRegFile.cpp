@@ -314,7 +314,7 @@ std::size_t nextKeyLine(std::string_view text, std::size_t pos)
     return text.size();
 }
 
-bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out, bool keyPath)
+bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out)
 {
     while (pos < text.size()) {
         const char c = text[pos];
@@ -343,7 +343,7 @@ bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std
         case 'r': out.push_back(0x0D); break;
         case 't': out.push_back(0x09); break;
         case 'v': out.push_back(0x0B); break;
-        case '\\': out.push_back(keyPath ? char16_t(0xFFFF) : char16_t(u'\\')); break;
+        case '\\': out.push_back(u'\\'); break;
         case 'x': {
             unsigned value = 0;
             int digits = 0;
@@ -543,6 +543,37 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEn
     return read || malformed(pos);
 }
 
+bool mayGoOn(std::string_view line)
+{
+    std::size_t at = lineContent(line, 0);
+    if (at < line.size() && (line[at] == '"' || line[at] == '@')) {
+        // A value's first line: past its name and "=", only hex data goes on.
+        if (line[at] == '"') {
+            for (++at; at < line.size() && line[at] != '"'; ++at) {
+                if (line[at] == '\\')
+                    ++at;
+            }
+        }
+        at = skipInLine(line, at + 1);
+        if (at >= line.size() || line[at] != '=')
+            return false;
+        at = skipInLine(line, at + 1);
+        if (!line.substr(at).starts_with("hex"))
+            return false;
+    }
+    return line.find('\\', at) != std::string_view::npos;
+}
+
+std::size_t afterValue(std::string_view text, std::size_t lineStart)
+{
+    if (!mayGoOn(text.substr(lineStart, lineEnd(text, lineStart) - lineStart)))
+        return nextLine(text, lineStart);
+    FileValue ignored;
+    std::size_t pos = lineStart;
+    parseValue(text, pos, ignored);
+    return pos;
+}
+
 void appendValue(const FileValue& value, std::string& out)
 {
     const std::size_t lineStart = out.size();
@@ -580,10 +611,10 @@ void appendValue(const FileValue& value, std::string& out)
     out += '\n';
 }
 
-void appendKeyLine(std::u16string_view path, std::uint64_t fileTime, std::string& out)
+void appendKeyLine(std::string_view escapedPath, std::uint64_t fileTime, std::string& out)
 {
     out += '[';
-    appendEscaped(path, "[]", out);
+    out += escapedPath;
     out += "] ";
     out += std::to_string(unixSeconds(fileTime));
     out += '\n';

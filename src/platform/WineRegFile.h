@@ -35,11 +35,9 @@ inline constexpr std::string_view kRelativeTo = ";; All keys relative to ";
 
 // Decodes an escaped text from text[pos] up to (not including) the first
 // unescaped terminator, appending UTF-16 code units to out. pos ends on the
-// terminator. In a key path (keyPath true) the escaped backslash "\\" ends a
-// level instead: it appends the code unit 0xFFFF, which no name holds.
-// Returns false when the terminator is missing.
-bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out,
-                   bool keyPath = false);
+// terminator. Returns false when the terminator is missing. (In a key path
+// every backslash unit, "\\" or "\x5c", separates levels, as Wine reads it.)
+bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out);
 
 // Appends units escaped as Wine writes them; specials are the characters
 // escaped with a backslash besides the backslash itself ("\"" for strings
@@ -103,11 +101,19 @@ struct ValueEnding {
 // the line, when the line holds no value name and "=".
 bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending = nullptr);
 
+// Whether a value's data may go on over the end of this line: a line of
+// hex data (a value's first line, or a line it went on to) with a backslash.
+bool mayGoOn(std::string_view line);
+// The start of the line after the value at lineStart (or after that line,
+// when it holds no value), reading the value only when it may go on.
+std::size_t afterValue(std::string_view text, std::size_t lineStart);
+
 // Appends the value's line(s) as Wine writes them, ending with a newline.
 void appendValue(const FileValue& value, std::string& out);
 
-// Appends a key block's key line: "[path] seconds".
-void appendKeyLine(std::u16string_view path, std::uint64_t fileTime, std::string& out);
+// Appends a key block's key line, "[path] seconds", of a path whose levels
+// appendEscaped escaped (specials "[]") and "\\" joined.
+void appendKeyLine(std::string_view escapedPath, std::uint64_t fileTime, std::string& out);
 
 // FILETIME (100 ns units since 1601) of now, and its Unix seconds.
 std::uint64_t fileTimeNow();

@@ -559,6 +559,9 @@ private slots:
         QTest::newRow("continuation taking the empty line before a key line, blocks out of order")
             << QByteArray("\n[Software\\\\B] 1\n\"b\"=hex:01,\\\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
             << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("continuation with a quoted text after it, taking the block's empty line")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=hex:01,0c\\ \"end\"\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
         QTest::newRow("continuation taking a key line")
             << QByteArray("\n[Software\\\\Z] 1\n\"v\"=hex:01,\\\n[Software\\\\Y] 1\n\"y\"=\"1\"\n\n[Software\\\\X] 1\n")
             << QStringList({"", "Software", "Software\\X", "Software\\Z"});
@@ -603,6 +606,38 @@ private slots:
         auto saved = WineHive::load(dir.filePath("system.reg"), &error);
         QVERIFY2(saved, qPrintable(error));
         QCOMPARE(dump(*saved), dump(*hive));
+    }
+
+    // In a key line every backslash, "\\\\" or "\\x5c", separates levels, as
+    // Wine reads it; "\\x" takes up to four hex digits; a NUL is a character.
+    // Written anew, each key reads back as it was.
+    void keyLineEscapesAreReadAsWineReadsThem()
+    {
+        QTemporaryDir dir;
+        auto hive = loadText(dir, orv::test::kMachineHeader + "\n[Software\\\\a\\x5c-b] 1\n\"v\"=\"1\"\n"
+                                                               "\n[Software\\\\c\\x005cd] 1\n\"v\"=\"2\"\n"
+                                                               "\n[Software\\\\e\\x5cf] 1\n\"v\"=\"3\"\n"
+                                                               "\n[Software\\\\g\\x0h] 1\n\"v\"=\"4\"\n");
+        QVERIFY(hive);
+        const QStringList keys = {"", "Software", "Software\\a", "Software\\a\\-b", "Software\\c", "Software\\c\\d",
+                                  QString::fromUtf8("Software\\e\xD7\x8F"), QString::fromUtf8("Software\\g\0h", 12)};
+        QCOMPARE(keysOf(dump(*hive)), keys);
+        std::vector<WineHive::Id> pending{WineHive::kRoot};
+        while (!pending.empty()) {
+            const WineHive::Id key = pending.back();
+            pending.pop_back();
+            hive->editValues(key);
+            pending.insert(pending.end(), hive->children(key).begin(), hive->children(key).end());
+        }
+        const QStringList read = dump(*hive);
+        QString error;
+        QVERIFY2(hive->save(&error), qPrintable(error));
+        const QByteArray text = orv::test::readFile(dir.filePath("system.reg"));
+        QVERIFY2(text.contains("\n[Software\\\\a\\\\-b] ") && text.contains("\n[Software\\\\g\\0h] "), text.constData());
+        auto again = WineHive::load(dir.filePath("system.reg"), &error);
+        QVERIFY2(again, qPrintable(error));
+        QCOMPARE(dump(*again), read);
+        QCOMPARE(keysOf(read), keys);
     }
 
     // A file with CR LF line ends keeps them, and gains no lines, when a key

@@ -22,7 +22,9 @@ namespace {
 
 [[noreturn]] void failWith(const char* what, const std::string& detail = {})
 {
-    std::fprintf(stderr, "fuzz_winereg: %s\n%s\n", what, detail.c_str());
+    std::fprintf(stderr, "fuzz_winereg: %s\n", what);
+    std::fwrite(detail.data(), 1, detail.size(), stderr);
+    std::fputc('\n', stderr);
     std::abort();
 }
 
