@@ -227,7 +227,11 @@ std::size_t skipInLine(std::string_view text, std::size_t pos)
 // the data's lines ended.
 bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, ValueEnding& ending)
 {
-    auto lineDone = [&](std::size_t at) { return at >= text.size() || text[at] == '\n'; };
+    // A line's end: its newline, with the CR before it in a CR LF file.
+    auto lineDone = [&](std::size_t at) {
+        return at >= text.size() || text[at] == '\n' ||
+               (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] == '\n'));
+    };
     // What may come next: a byte (or the end) at the start and after a
     // comma; a comma, the end or a backslash after a byte.
     bool afterByte = false;
@@ -235,7 +239,7 @@ bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, Val
         if (afterByte)
             pos = skipInLine(text, pos);
         if (lineDone(pos)) {
-            pos = pos < text.size() ? pos + 1 : pos;
+            pos = nextLine(text, pos);
             return true;
         }
         const char c = text[pos];
@@ -249,7 +253,7 @@ bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, Val
             pos = skipInLine(text, end + 1);
             if (lineDone(pos)) {  // an empty line ends the data
                 ending.tookEmptyLine = true;
-                pos = pos < text.size() ? pos + 1 : pos;
+                pos = nextLine(text, pos);
                 return true;
             }
             afterByte = false;

@@ -497,6 +497,7 @@ private slots:
         QTest::newRow("hex starting with a space") << QByteArray("\"b\"=hex: 01") << "b" << int(REG_NONE) << none;
         QTest::newRow("hex with an empty item") << QByteArray("\"i\"=hex:01, ,02") << "i" << int(REG_NONE) << none;
         QTest::newRow("hex with text after") << QByteArray("\"k\"=hex:01,02 junk") << "k" << int(REG_NONE) << none;
+        QTest::newRow("empty hex before CR LF") << QByteArray("\"e\"=hex:\r\n") << "e" << int(REG_BINARY) << QByteArray();
         QTest::newRow("hex(02)") << QByteArray("\"l\"=hex(02):41,00,00,00") << "l" << int(REG_EXPAND_SZ) << QByteArray("A\0\0\0", 4);
         QTest::newRow("hex(N) with a space") << QByteArray("\"n\"=hex(2) :41,00") << "n" << int(REG_NONE) << none;
         QTest::newRow("odd-length hex(1)") << QByteArray("\"odd\"=hex(1):41,00,42") << "odd" << int(REG_SZ) << QByteArray("A\0B", 3);
@@ -580,6 +581,9 @@ private slots:
             << QStringList({"", "Software", "Software\\A", "Software\\B"});
         QTest::newRow("no empty lines between blocks")
             << QByteArray("\n[Software\\\\B] 1\n\"b\"=\"1\"\n[Software\\\\A] 1\n\"a\"=\"1\"")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("CR LF lines, empty hex data written anew")
+            << QByteArray("\r\n[Software\\\\B] 1\r\n\"b\"=hex:\r\n\"b\"=hex:\r\n\r\n[Software\\\\A] 1\r\n\"a\"=hex(7):\r\n")
             << QStringList({"", "Software", "Software\\A", "Software\\B"});
         QTest::newRow("CR LF lines, out of order")
             << QByteArray("\r\n[Software\\\\B] 1\r\n\"b\"=hex:01,\\\r\n  02\r\n\r\n[Software\\\\A] 1\r\n\"a\"=\"1\"\r\n")
