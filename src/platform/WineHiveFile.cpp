@@ -256,7 +256,7 @@ LargeString WineHive::serialize(std::vector<std::pair<Id, std::size_t>>* blocks)
         blocks->clear();
     // The root's own values, should it have any, stand under the empty path.
     const Node& root = node(kRoot);
-    if (root.changed ? !root.values.empty() : root.hasBlock)
+    if (root.changed ? (!root.values.empty() || root.hasBlock || root.link || root.hasClass) : root.hasBlock)
         stack.emplace_back(kRoot, 0);
     std::string lines;
     while (!stack.empty()) {

@@ -50,6 +50,8 @@ QStringList dump(WineHive& hive)
         const WineHive::Id key = pending.back();
         pending.pop_back();
         QString line = QString::fromStdString(hive.keyPath(key));
+        if (hive.isLink(key))
+            line += QStringLiteral(" |link");
         for (const WineHive::Value& value : hive.values(key))
             line += QStringLiteral(" |%1=%2:%3").arg(QString::fromStdString(value.name)).arg(value.type)
                         .arg(QString::fromLatin1(QByteArray::fromStdString(value.raw).toHex()));
@@ -582,6 +584,9 @@ private slots:
         QTest::newRow("no empty lines between blocks")
             << QByteArray("\n[Software\\\\B] 1\n\"b\"=\"1\"\n[Software\\\\A] 1\n\"a\"=\"1\"")
             << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("the root's own block, a link without values")
+            << QByteArray("\n[] 1\n#link\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A"});
         QTest::newRow("CR LF lines, empty hex data written anew")
             << QByteArray("\r\n[Software\\\\B] 1\r\n\"b\"=hex:\r\n\"b\"=hex:\r\n\r\n[Software\\\\A] 1\r\n\"a\"=hex(7):\r\n")
             << QStringList({"", "Software", "Software\\A", "Software\\B"});
@@ -604,6 +609,19 @@ private slots:
         auto again = WineHive::load(dir.filePath("again.reg"), &error);
         QVERIFY2(again, qPrintable(error));
         QCOMPARE(dump(*again), read);
+        // Every key written anew reads back the same.
+        std::vector<WineHive::Id> pending{WineHive::kRoot};
+        while (!pending.empty()) {
+            const WineHive::Id key = pending.back();
+            pending.pop_back();
+            hive->editValues(key);
+            pending.insert(pending.end(), hive->children(key).begin(), hive->children(key).end());
+        }
+        const orv::platform::LargeString anew = hive->serialize();
+        QVERIFY(orv::test::writeFile(dir.filePath("anew.reg"), QByteArray(anew.data(), qsizetype(anew.size()))));
+        auto fromAnew = WineHive::load(dir.filePath("anew.reg"), &error);
+        QVERIFY2(fromAnew, qPrintable(error));
+        QCOMPARE(dump(*fromAnew), read);
         // And a change elsewhere, saved, keeps it too.
         hive->editValues(find(*hive, "Software")).push_back({"changed", REG_DWORD, std::string(4, '\0')});
         QVERIFY2(hive->save(&error), qPrintable(error));
