@@ -47,6 +47,14 @@ bool lineNames(std::string_view text, std::size_t lineStart, std::string_view fo
     return (text[at] == '"' && rawNameMatches(text, at + 1, folded)) || (text[at] == '@' && folded.empty());
 }
 
+// Whether the block's lines from begin may hold hex data: only hex data
+// goes on over a line's end, and each of its values says "hex". Without,
+// each line stands for itself.
+bool hasHexData(std::string_view block, std::size_t begin)
+{
+    return block.find("hex", begin) != std::string_view::npos;
+}
+
 bool isValueLine(std::string_view text, std::size_t lineStart)
 {
     const std::size_t at = lineContent(text, lineStart);
@@ -220,10 +228,11 @@ bool WineHive::findValue(Id key, std::string_view folded, Value& out)
     // The block's lines, without parsing the values of other names. A name
     // that stands twice keeps its first spelling and takes the last data.
     const std::string_view block = std::string_view(text_).substr(0, n.blockEnd);
+    const bool hex = hasHexData(block, n.valuesBegin);
     bool found = false;
     for (std::size_t pos = n.valuesBegin; pos < n.blockEnd;) {
         if (!lineNames(block, pos, folded)) {
-            pos = isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
+            pos = hex && isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
             continue;
         }
         Value value;
@@ -246,13 +255,14 @@ bool WineHive::hasValue(Id key, std::string_view folded)
     if (n.valuesLoaded)
         return std::any_of(n.values.begin(), n.values.end(), [&](const Value& v) { return isFold(v.name, folded); });
     const std::string_view block = std::string_view(text_).substr(0, n.blockEnd);
+    const bool hex = hasHexData(block, n.valuesBegin);
     for (std::size_t pos = n.valuesBegin; pos < n.blockEnd;) {
         if (lineNames(block, pos, folded)) {
-            Value value;
-            if (winereg::parseValue(block, pos, value))
+            if (winereg::valueDataStart(block.substr(pos, winereg::lineEnd(block, pos) - pos)) != std::string_view::npos)
                 return true;
+            pos = nextLine(block, pos);
         } else {
-            pos = isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
+            pos = hex && isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
         }
     }
     return false;

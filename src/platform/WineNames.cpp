@@ -37,6 +37,8 @@ char16_t foldUnit(char16_t u)
 void appendFold(std::string& out, std::string_view name)
 {
     const std::size_t start = out.size();
+    out.resize(start + name.size());
+    char* folded = out.data() + start;
     for (const char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             out.resize(start);
@@ -44,7 +46,7 @@ void appendFold(std::string& out, std::string_view name)
                 appendUnit(foldUnit(u), out);
             return;
         }
-        out.push_back(asciiFold(c));
+        *folded++ = asciiFold(c);
     }
 }
 

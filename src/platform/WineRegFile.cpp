@@ -547,25 +547,35 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEn
     return read || malformed(pos);
 }
 
+std::size_t valueDataStart(std::string_view line)
+{
+    std::size_t at = lineContent(line, 0);
+    if (at >= line.size() || (line[at] != '"' && line[at] != '@'))
+        return std::string_view::npos;
+    if (line[at] == '"') {
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            if (line[at] == '\\')
+                ++at;
+        }
+        if (at >= line.size())
+            return std::string_view::npos;
+    }
+    at = skipInLine(line, at + 1);
+    if (at >= line.size() || line[at] != '=')
+        return std::string_view::npos;
+    return skipInLine(line, at + 1);
+}
+
 bool mayGoOn(std::string_view line)
 {
     std::size_t at = lineContent(line, 0);
     if (at < line.size() && (line[at] == '"' || line[at] == '@')) {
         // A value's first line: past its name and "=", only hex data goes on.
-        if (line[at] == '"') {
-            for (++at; at < line.size() && line[at] != '"'; ++at) {
-                if (line[at] == '\\')
-                    ++at;
-            }
-        }
-        at = skipInLine(line, at + 1);
-        if (at >= line.size() || line[at] != '=')
-            return false;
-        at = skipInLine(line, at + 1);
-        if (!line.substr(at).starts_with("hex"))
+        at = valueDataStart(line);
+        if (at == std::string_view::npos || !line.substr(at).starts_with("hex"))
             return false;
     }
-    return line.find('\\', at) != std::string_view::npos;
+    return std::memchr(line.data() + at, '\\', line.size() - at) != nullptr;
 }
 
 std::size_t afterValue(std::string_view text, std::size_t lineStart)

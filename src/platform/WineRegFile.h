@@ -101,6 +101,9 @@ struct ValueEnding {
 // the line, when the line holds no value name and "=".
 bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending = nullptr);
 
+// Where the data of the value line starts (after its name, "=" and
+// blanks); npos when the line holds no value name and "=".
+std::size_t valueDataStart(std::string_view line);
 // Whether a value's data may go on over the end of this line: a line of
 // hex data (a value's first line, or a line it went on to) with a backslash.
 bool mayGoOn(std::string_view line);
