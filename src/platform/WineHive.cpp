@@ -258,7 +258,8 @@ bool WineHive::hasValue(Id key, std::string_view folded)
     const bool hex = hasHexData(block, n.valuesBegin);
     for (std::size_t pos = n.valuesBegin; pos < n.blockEnd;) {
         if (lineNames(block, pos, folded)) {
-            if (winereg::valueDataStart(block.substr(pos, winereg::lineEnd(block, pos) - pos)) != std::string_view::npos)
+            const std::string_view line = block.substr(pos, winereg::lineEnd(block, pos) - pos);
+            if (winereg::valueDataStart(line) != std::string_view::npos)
                 return true;
             pos = nextLine(block, pos);
         } else {
@@ -287,7 +288,8 @@ const WineHive::Value& WineHive::putValue(Id key, const Value& value)
 {
     std::vector<Value>& values = editValues(key);
     const std::string folded = winenames::fold(value.name);
-    const auto same = std::find_if(values.begin(), values.end(), [&](const Value& v) { return isFold(v.name, folded); });
+    const auto same =
+        std::find_if(values.begin(), values.end(), [&](const Value& v) { return isFold(v.name, folded); });
     if (same != values.end()) {
         same->type = value.type;
         same->raw = value.raw;

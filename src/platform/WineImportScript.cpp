@@ -129,8 +129,8 @@ QString wineImportProblem(const std::vector<WineChange>& changes)
         const std::string& raw = change.value.raw;
         const bool ends = raw.empty() || (raw.size() % 2 == 0 && raw[raw.size() - 1] == 0 && raw[raw.size() - 2] == 0);
         if (!ends)
-            return QStringLiteral("Wine's reg import cannot set the text value \"%1\" of \"%2\" as it is: the text does "
-                                  "not end in a NUL character, and the import would change it")
+            return QStringLiteral("Wine's reg import cannot set the text value \"%1\" of \"%2\" as it is: the "
+                                  "text does not end in a NUL character, and the import would change it")
                 .arg(shown(change.value.name), shown(rootPath(change)));
     }
     return {};
