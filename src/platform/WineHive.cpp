@@ -4,73 +4,105 @@
 #include "WineHive.h"
 
 #include "RegistryNames.h"
+#include "WineNames.h"
 
 #include <algorithm>
 
 namespace orv::platform {
 
+using winereg::lineContent;
 using winereg::nextLine;
+using winenames::isFold;
 
 namespace {
 
-// Whether the quoted name starting at text[pos] (after its quote) is fold;
-// plain ASCII is compared as it stands, anything escaped is decoded.
-bool rawNameMatches(std::string_view text, std::size_t pos, std::string_view fold)
+// Whether the quoted name starting at text[pos] (after its quote) folds to
+// folded; plain ASCII is compared as it stands, anything escaped is decoded.
+bool rawNameMatches(std::string_view text, std::size_t pos, std::string_view folded)
 {
     std::size_t i = 0;
     for (; pos < text.size(); ++pos, ++i) {
         const auto c = static_cast<unsigned char>(text[pos]);
         if (c == '"')
-            return i == fold.size();
+            return i == folded.size();
         if (c == '\\' || c >= 0x80)
             break;
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
-        if (i >= fold.size() || upper != fold[i])
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+        if (i >= folded.size() || lower != folded[i])
             return false;
     }
     std::size_t start = pos - i;
     std::u16string units;
     if (!winereg::decodeEscaped(text, start, '"', units))
         return false;
-    return foldName(winereg::unitsToUtf8(units)) == fold;
+    return winenames::fold(winereg::unitsToUtf8(units)) == folded;
+}
+
+// Whether the value line at lineStart names folded.
+bool lineNames(std::string_view text, std::size_t lineStart, std::string_view folded)
+{
+    const std::size_t at = lineContent(text, lineStart);
+    if (at >= text.size())
+        return false;
+    return (text[at] == '"' && rawNameMatches(text, at + 1, folded)) || (text[at] == '@' && folded.empty());
+}
+
+// Whether the block's lines from begin may hold hex data: only hex data
+// goes on over a line's end, and each of its values says "hex". Without,
+// each line stands for itself.
+bool hasHexData(std::string_view block, std::size_t begin)
+{
+    return block.find("hex", begin) != std::string_view::npos;
+}
+
+bool isValueLine(std::string_view text, std::size_t lineStart)
+{
+    const std::size_t at = lineContent(text, lineStart);
+    return at < text.size() && (text[at] == '"' || text[at] == '@');
 }
 
 }  // namespace
 
-// Parses the value lines of a block into values; a name already there
-// (compared without case) is replaced in its place.
+// Parses the value lines of a block into values. A name already there
+// (as Wine compares names) keeps its first spelling and its place and takes
+// the later data, as Wine reads it.
 void WineHive::parseValues(std::string_view text, std::size_t begin, std::size_t end, std::vector<Value>& values)
 {
     const std::string_view block = text.substr(0, end);
-    const bool merging = !values.empty();
+    // Wine writes values in order, so that a name usually sorts after the
+    // one before it and cannot be there already.
+    std::string last = values.empty() ? std::string() : winenames::fold(values.back().name);
+    bool ordered = values.size() <= 1;
     for (std::size_t pos = begin; pos < end;) {
-        const char c = block[pos];
-        if (c != '"' && c != '@') {
+        if (!isValueLine(block, pos)) {
             pos = nextLine(block, pos);
             continue;
         }
         winereg::FileValue value;
         if (!winereg::parseValue(block, pos, value))
-            continue;  // a malformed line is left out, as Wine leaves it out
-        if (merging) {
-            const std::string fold = foldName(value.name);
+            continue;  // a line without a name and "=" is left out, as Wine leaves it out
+        std::string folded = winenames::fold(value.name);
+        if (!(ordered && (values.empty() || folded > last))) {
             const auto same = std::find_if(values.begin(), values.end(),
-                                           [&](const winereg::FileValue& e) { return foldName(e.name) == fold; });
+                                           [&](const winereg::FileValue& e) { return isFold(e.name, folded); });
             if (same != values.end()) {
-                *same = std::move(value);
+                same->type = value.type;
+                same->raw = std::move(value.raw);
                 continue;
             }
+            ordered = false;
         }
+        last = std::move(folded);
         values.push_back(std::move(value));
     }
 }
 
-WineHive::Id WineHive::findChild(Id parent, std::string_view fold) const
+WineHive::Id WineHive::findChild(Id parent, std::string_view folded) const
 {
     const std::vector<Id>& list = node(parent).children;
-    const auto at = std::lower_bound(list.begin(), list.end(), fold,
+    const auto at = std::lower_bound(list.begin(), list.end(), folded,
                                      [this](Id a, std::string_view f) { return std::string_view(node(a).fold) < f; });
-    return at != list.end() && node(*at).fold == fold ? *at : 0;
+    return at != list.end() && node(*at).fold == folded ? *at : 0;
 }
 
 WineHive::Id WineHive::findPath(std::string_view path) const
@@ -79,7 +111,7 @@ WineHive::Id WineHive::findPath(std::string_view path) const
     splitKeyPath(path, levels);
     Id id = kRoot;
     for (std::string_view level : levels) {
-        id = findChild(id, foldName(level));
+        id = findChild(id, winenames::fold(level));
         if (!id)
             return 0;
     }
@@ -139,7 +171,7 @@ WineHive::Id WineHive::addChild(Id parent, std::string_view name)
 {
     Node child;
     child.name = std::string(name);
-    child.fold = foldName(name);
+    child.fold = winenames::fold(name);
     child.parent = parent;
     child.valuesLoaded = true;
     const Id id = Id(nodes_.size());
@@ -156,7 +188,7 @@ WineHive::Id WineHive::addPath(std::string_view path)
     splitKeyPath(path, levels);
     Id id = kRoot;
     for (std::string_view level : levels) {
-        const Id child = findChild(id, foldName(level));
+        const Id child = findChild(id, winenames::fold(level));
         id = child ? child : addChild(id, level);
     }
     return id;
@@ -181,39 +213,58 @@ void WineHive::removeTree(Id key)
     touch(parent);
 }
 
-bool WineHive::findValue(Id key, std::string_view fold, Value& out)
+bool WineHive::findValue(Id key, std::string_view folded, Value& out)
 {
     Node& n = node(key);
     if (n.valuesLoaded) {
         for (const Value& value : n.values) {
-            if (isFoldedName(value.name, fold)) {
+            if (isFold(value.name, folded)) {
                 out = value;
                 return true;
             }
         }
         return false;
     }
-    // The block's lines, without parsing the values of other names.
+    // The block's lines, without parsing the values of other names. A name
+    // that stands twice keeps its first spelling and takes the last data.
     const std::string_view block = std::string_view(text_).substr(0, n.blockEnd);
+    const bool hex = hasHexData(block, n.valuesBegin);
+    bool found = false;
     for (std::size_t pos = n.valuesBegin; pos < n.blockEnd;) {
-        const char c = block[pos];
-        if ((c == '"' && rawNameMatches(block, pos + 1, fold)) || (c == '@' && fold.empty()))
-            return winereg::parseValue(block, pos, out);
-        pos = nextLine(block, pos);
+        if (!lineNames(block, pos, folded)) {
+            pos = hex && isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
+            continue;
+        }
+        Value value;
+        if (!winereg::parseValue(block, pos, value))
+            continue;
+        if (found) {
+            out.type = value.type;
+            out.raw = std::move(value.raw);
+        } else {
+            out = std::move(value);
+            found = true;
+        }
     }
-    return false;
+    return found;
 }
 
-bool WineHive::hasValue(Id key, std::string_view fold)
+bool WineHive::hasValue(Id key, std::string_view folded)
 {
     const Node& n = node(key);
     if (n.valuesLoaded)
-        return std::any_of(n.values.begin(), n.values.end(), [&](const Value& v) { return isFoldedName(v.name, fold); });
+        return std::any_of(n.values.begin(), n.values.end(), [&](const Value& v) { return isFold(v.name, folded); });
     const std::string_view block = std::string_view(text_).substr(0, n.blockEnd);
-    for (std::size_t pos = n.valuesBegin; pos < n.blockEnd; pos = nextLine(block, pos)) {
-        const char c = block[pos];
-        if ((c == '"' && rawNameMatches(block, pos + 1, fold)) || (c == '@' && fold.empty()))
-            return true;
+    const bool hex = hasHexData(block, n.valuesBegin);
+    for (std::size_t pos = n.valuesBegin; pos < n.blockEnd;) {
+        if (lineNames(block, pos, folded)) {
+            const std::string_view line = block.substr(pos, winereg::lineEnd(block, pos) - pos);
+            if (winereg::valueDataStart(line) != std::string_view::npos)
+                return true;
+            pos = nextLine(block, pos);
+        } else {
+            pos = hex && isValueLine(block, pos) ? winereg::afterValue(block, pos) : nextLine(block, pos);
+        }
     }
     return false;
 }
@@ -236,17 +287,16 @@ std::vector<WineHive::Value>& WineHive::editValues(Id key)
 const WineHive::Value& WineHive::putValue(Id key, const Value& value)
 {
     std::vector<Value>& values = editValues(key);
-    const std::string fold = foldName(value.name);
+    const std::string folded = winenames::fold(value.name);
     const auto same =
-        std::find_if(values.begin(), values.end(), [&](const Value& v) { return isFoldedName(v.name, fold); });
+        std::find_if(values.begin(), values.end(), [&](const Value& v) { return isFold(v.name, folded); });
     if (same != values.end()) {
         same->type = value.type;
         same->raw = value.raw;
         return *same;
     }
-    const std::string order = winereg::orderKey(value.name);
-    const auto at = std::find_if(values.begin(), values.end(),
-                                 [&](const Value& v) { return winereg::orderKey(v.name) > order; });
+    const auto at =
+        std::find_if(values.begin(), values.end(), [&](const Value& v) { return winenames::fold(v.name) > folded; });
     return *values.insert(at, value);
 }
 

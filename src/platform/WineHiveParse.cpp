@@ -4,13 +4,14 @@
 
 #include "WineHive.h"
 
-#include "RegistryNames.h"
+#include "WineNames.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace orv::platform {
 
+using winereg::lineContent;
 using winereg::lineEnd;
 using winereg::nextKeyLine;
 using winereg::nextLine;
@@ -23,11 +24,80 @@ struct WineHive::Parsed {
     LargeVector<Node> nodes;
     std::vector<std::pair<Id, std::u16string>> classNames;
     Stamp stamp;
+    bool crlf = false;
 };
 
 namespace {
 
-constexpr char16_t kLevelBreak = 0xFFFF;
+bool isValueLine(std::string_view t, std::size_t lineStart)
+{
+    const std::size_t at = lineContent(t, lineStart);
+    return at < t.size() && (t[at] == '"' || t[at] == '@');
+}
+
+// Whether the lines from begin to end hold nothing but blanks.
+bool blankLines(std::string_view t, std::size_t begin, std::size_t end)
+{
+    for (std::size_t at = begin; at < end; at = nextLine(t, at)) {
+        if (lineContent(t, at) < lineEnd(t, at))
+            return false;
+    }
+    return true;
+}
+
+// Where the block whose values start at valuesBegin ends: at the next key
+// line that no value of the block takes. Hex data goes on over a line's end
+// after a backslash and takes the next line whatever it holds, so a key
+// line whose last line before it (empty lines aside) is hex data with a
+// backslash is looked at closely: the block's values are read up to it.
+// *unclean is set when the block's text does not end cleanly: a value ends
+// in a backslash with no line after it (the file ends there), or in a
+// backslash that took the block's last, empty lines, which a writer drops
+// at the end of a file.
+std::size_t blockEnd(std::string_view t, std::size_t valuesBegin, bool& unclean)
+{
+    std::size_t scanned = valuesBegin;  // the values are read up to here
+    std::size_t from = valuesBegin;
+    std::size_t lastEnd = valuesBegin;  // where the last value read ended
+    bool lastTookEmptyLine = false;
+    while (true) {
+        const std::size_t key = nextKeyLine(t, from);
+        // The last line before the key line that is not blank.
+        std::size_t end = key;
+        std::size_t start = valuesBegin;
+        bool found = false;
+        while (end > valuesBegin) {
+            const std::size_t stop = t[end - 1] == '\n' ? end - 1 : end;
+            const std::size_t newline = stop > valuesBegin ? t.rfind('\n', stop - 1) : std::string_view::npos;
+            start = newline == std::string_view::npos || newline < valuesBegin ? valuesBegin : newline + 1;
+            if (lineContent(t, start) < stop) {
+                end = stop;
+                found = true;
+                break;
+            }
+            end = start;
+        }
+        if (!found || !winereg::mayGoOn(t.substr(start, end - start)))
+            return key;
+        while (scanned < key) {
+            if (isValueLine(t, scanned)) {
+                winereg::FileValue value;
+                winereg::ValueEnding ending;
+                winereg::parseValue(t, scanned, value, &ending);
+                unclean = unclean || ending.dangling;
+                lastTookEmptyLine = ending.tookEmptyLine;
+                lastEnd = scanned;
+            } else {
+                scanned = nextLine(t, scanned);
+            }
+        }
+        if (scanned == key) {
+            unclean = unclean || (lastTookEmptyLine && blankLines(t, std::min(lastEnd, key), key));
+            return key;
+        }
+        from = scanned;  // the key line was taken: the block goes on
+    }
+}
 
 }  // namespace
 
@@ -40,15 +110,14 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         return false;
     }
     out.headerEnd = nextKeyLine(t, 0);
+    const std::size_t firstEnd = lineEnd(t, 0);
+    out.crlf = firstEnd > 0 && t[firstEnd - 1] == '\r';
     for (std::size_t pos = 0; pos < out.headerEnd; pos = nextLine(t, pos)) {
         const std::string_view line = t.substr(pos, lineEnd(t, pos) - pos);
         if (line.starts_with(winereg::kRelativeTo)) {
             std::size_t at = pos + winereg::kRelativeTo.size();
             std::u16string units;
-            winereg::decodeEscaped(t, at, '\n', units, true);
-            for (char16_t& u : units)
-                if (u == kLevelBreak)
-                    u = u'\\';
+            winereg::decodeEscaped(t, at, '\n', units);
             out.relativeTo = winereg::unitsToUtf8(units);
             while (!out.relativeTo.empty() && (out.relativeTo.back() == '\r' || out.relativeTo.back() == ' '))
                 out.relativeTo.pop_back();
@@ -74,7 +143,10 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
     // share most of their path, which is then not looked up again.
     std::u16string units;
 
-    auto childOf = [&nodes](Id parent, std::string name, std::string fold) -> Id {
+    // The child of parent named name (as Wine compares names), added when
+    // missing; *respelled is set when it stands under another spelling.
+    auto childOf = [&nodes](Id parent, const std::string& name, bool& respelled) -> Id {
+        std::string fold = winenames::fold(name);
         const std::vector<Id>& children = nodes[std::size_t(parent)].children;
         std::size_t index = children.size();
         // Wine writes keys in order, so a new key usually comes last.
@@ -82,13 +154,15 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
             const auto at = std::lower_bound(children.begin(), children.end(), fold, [&nodes](Id a, const std::string& f) {
                 return nodes[std::size_t(a)].fold < f;
             });
-            if (at != children.end() && nodes[std::size_t(*at)].fold == fold)
+            if (at != children.end() && nodes[std::size_t(*at)].fold == fold) {
+                respelled = respelled || nodes[std::size_t(*at)].name != name;
                 return *at;
+            }
             index = std::size_t(at - children.begin());
         }
         const Id id = Id(nodes.size());
         Node child;
-        child.name = std::move(name);
+        child.name = name;
         child.fold = std::move(fold);
         child.parent = parent;
         child.valuesLoaded = true;  // a key without a block of its own has no values
@@ -104,7 +178,8 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
 
     for (std::size_t pos = out.headerEnd; pos < t.size();) {
         const std::size_t lineStart = pos;
-        std::size_t at = pos + 1;
+        std::size_t at = lineContent(t, pos) + 1;  // after the "["
+        const std::size_t nameBegin = at;
         names.clear();
         // Plain ASCII with no escape but the level separator "\\\\" is split
         // where it stands; anything else is decoded first.
@@ -130,14 +205,14 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
                 names.emplace_back(t.substr(levelStart, at - levelStart));
         } else {
             names.clear();
-            at = pos + 1;
+            at = nameBegin;
             units.clear();
-            if (!winereg::decodeEscaped(t, at, ']', units, true)) {
+            if (!winereg::decodeEscaped(t, at, ']', units)) {
                 pos = nextKeyLine(t, nextLine(t, pos));  // a malformed key line and its values are left out
                 continue;
             }
             for (std::size_t begin = 0; begin <= units.size();) {
-                std::size_t end = units.find(kLevelBreak, begin);
+                std::size_t end = units.find(u'\\', begin);
                 if (end == std::u16string::npos)
                     end = units.size();
                 if (end > begin)  // an empty level (a doubled separator) is skipped
@@ -147,14 +222,14 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         }
         Id current = kRoot;
         bool same = true;
+        bool respelled = false;  // a level stands under another spelling already
         for (std::size_t depth = 0; depth < names.size(); ++depth) {
             if (same && depth < previousIds.size() && nodes[std::size_t(previousIds[depth])].name == names[depth]) {
                 current = previousIds[depth];
                 continue;
             }
             same = false;
-            std::string fold = foldName(names[depth]);
-            current = childOf(current, std::move(names[depth]), std::move(fold));
+            current = childOf(current, names[depth], respelled);
             previousIds.resize(depth);
             previousIds.push_back(current);
         }
@@ -164,44 +239,57 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
         std::size_t valuesBegin = pos;
         bool link = false, hasClass = false;
         std::u16string className;
-        while (valuesBegin < t.size() && t[valuesBegin] == '#') {
-            const std::string_view line = t.substr(valuesBegin, lineEnd(t, valuesBegin) - valuesBegin);
+        for (std::size_t content = lineContent(t, valuesBegin); content < t.size() && t[content] == '#';
+             content = lineContent(t, valuesBegin)) {
+            const std::string_view line = t.substr(content, lineEnd(t, content) - content);
             if (line.starts_with("#link")) {
                 link = true;
             } else if (line.starts_with("#class=\"")) {
-                std::size_t c = valuesBegin + 8;
+                std::size_t c = content + 8;
                 if (winereg::decodeEscaped(t, c, '"', className))
                     hasClass = true;
             }
             valuesBegin = nextLine(t, valuesBegin);
         }
-        const std::size_t blockEnd = nextKeyLine(t, valuesBegin);
+        bool unclean = false;
+        const std::size_t end = blockEnd(t, valuesBegin, unclean);
         Node& key = nodes[std::size_t(current)];
         if (key.hasBlock) {
             // A second block for the same key: both are read now, a later
-            // value of a name replacing the earlier, and the key is written
-            // anew when the file is saved.
+            // value of a name taking the earlier one's place, and the key
+            // is written anew when the file is saved.
             if (!key.valuesLoaded) {
                 key.values.clear();
                 parseValues(t, key.valuesBegin, key.blockEnd, key.values);
             }
-            parseValues(t, valuesBegin, blockEnd, key.values);
+            parseValues(t, valuesBegin, end, key.values);
             key.valuesLoaded = true;
             key.changed = true;
             key.modified = winereg::fileTimeNow();
         } else {
             key.blockBegin = lineStart;
             key.valuesBegin = valuesBegin;
-            key.blockEnd = blockEnd;
+            key.blockEnd = end;
             key.valuesLoaded = false;
             key.hasBlock = true;
+            key.respelled = respelled;
+            if (unclean) {
+                // Its last value ends in a backslash: copied as it stands
+                // before another block (or to the end of the file), it would
+                // take that block's key line (or have no line after it).
+                // Written anew, it ends cleanly, as Wine read it.
+                parseValues(t, valuesBegin, end, key.values);
+                key.valuesLoaded = true;
+                key.changed = true;
+                key.modified = winereg::fileTimeNow();
+            }
         }
         key.link = key.link || link;
         if (hasClass) {
             key.hasClass = true;
             out.classNames.emplace_back(current, std::move(className));
         }
-        pos = blockEnd;
+        pos = end;
     }
     out.text = std::move(text);
     return true;
@@ -219,6 +307,17 @@ std::unique_ptr<WineHive> WineHive::load(const QString& path, QString* error)
     return hive;
 }
 
+std::unique_ptr<WineHive> WineHive::fromText(LargeString text, const QString& path, QString* error)
+{
+    Parsed parsed;
+    if (!parse(std::move(text), parsed, error, path))
+        return nullptr;
+    std::unique_ptr<WineHive> hive(new WineHive);
+    hive->path_ = path;
+    hive->adopt(std::move(parsed));
+    return hive;
+}
+
 void WineHive::adopt(Parsed&& parsed)
 {
     text_ = std::move(parsed.text);
@@ -228,6 +327,7 @@ void WineHive::adopt(Parsed&& parsed)
     nodes_ = std::move(parsed.nodes);
     classNames_ = std::move(parsed.classNames);
     stamp_ = parsed.stamp;
+    crlf_ = parsed.crlf;
     changes_ = 0;
     for (const Node& n : nodes_)
         changes_ += n.changed ? 1 : 0;

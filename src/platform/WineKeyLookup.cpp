@@ -3,6 +3,7 @@
 // key of a file, paths walked through links and the virtual keys.
 
 #include "RegistryNames.h"
+#include "WineNames.h"
 #include "WineRegistryBackend.h"
 
 #include <algorithm>
@@ -38,8 +39,10 @@ void WineRegistry::refresh(bool always)
         if (!h || !h->changedOnDisk())
             continue;
         QString problem;
-        if (h->reload(&problem))
+        if (h->reload(&problem)) {
+            forgetServed(index);
             ++generation_;
+        }
     }
 }
 
@@ -96,7 +99,7 @@ std::vector<std::string> WineRegistry::virtualChildren(KeyRef key) const
         names.emplace_back(".Default");
     names.push_back(userSid_);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return foldName(a) < foldName(b);
+        return winenames::fold(a) < winenames::fold(b);
     });
     return names;
 }
@@ -116,7 +119,7 @@ std::optional<KeyRef> WineRegistry::valueHolder(KeyRef key, bool create)
     return KeyRef{kMachine, ensurePlain(kMachine, kUninstallPath)};
 }
 
-// The value of key named fold (upper-cased), into *out when given.
+// The value of key named fold (folded), into *out when given.
 bool WineRegistry::findValue(KeyRef key, const std::string& fold, WineHive::Value* out)
 {
     WineHive::Value ignored;
@@ -132,9 +135,9 @@ LONG WineRegistry::followLink(KeyRef key, KeyRef& out, int depth)
     if (depth >= kLinkDepth)
         return ERROR_FILE_NOT_FOUND;
     WineHive::Value target;
-    if (!findValue(key, "SYMBOLICLINKVALUE", &target) || target.type != REG_LINK)
+    if (!findValue(key, "symboliclinkvalue", &target) || target.type != REG_LINK)
         return ERROR_FILE_NOT_FOUND;
-    std::string path = foldName(winereg::rawUtf16ToUtf8(target.raw));
+    std::string path = winenames::fold(winereg::rawUtf16ToUtf8(target.raw));
     while (!path.empty() && path.back() == '\0')
         path.pop_back();
     // "\REGISTRY\MACHINE\..." into the file whose keys are relative to
@@ -144,7 +147,7 @@ LONG WineRegistry::followLink(KeyRef key, KeyRef& out, int depth)
     for (int index = 0; index < kHiveCount; ++index) {
         if (!hives_[index])
             continue;
-        const std::string start = "\\" + foldName(hives_[index]->relativeTo());
+        const std::string start = "\\" + winenames::fold(hives_[index]->relativeTo());
         if (path.size() >= start.size() && path.compare(0, start.size(), start) == 0 &&
             (path.size() == start.size() || path[start.size()] == '\\') && start.size() > bestLength) {
             best = index;
@@ -159,7 +162,7 @@ LONG WineRegistry::followLink(KeyRef key, KeyRef& out, int depth)
         return ERROR_FILE_NOT_FOUND;
     KeyRef current{best, WineHive::kRoot};
     for (std::string_view level : levels) {
-        const WineHive::Id child = hive(current).findChild(current.id, level);  // already upper-cased
+        const WineHive::Id child = hive(current).findChild(current.id, level);  // already folded
         if (!child)
             return ERROR_FILE_NOT_FOUND;
         if (const LONG status = followLink({current.hive, child}, current, depth + 1); status != ERROR_SUCCESS)
@@ -181,11 +184,11 @@ LONG WineRegistry::step(KeyRef key, const std::string& fold, KeyRef& out, bool f
             return ERROR_SUCCESS;
         }
         if (key.id == kUsersKey) {
-            if (fold == ".DEFAULT" && hives_[kDefaultUser]) {
+            if (fold == ".default" && hives_[kDefaultUser]) {
                 out = {kDefaultUser, WineHive::kRoot};
                 return ERROR_SUCCESS;
             }
-            if (fold == foldName(userSid_)) {
+            if (fold == winenames::fold(userSid_)) {
                 out = {kUser, WineHive::kRoot};
                 return ERROR_SUCCESS;
             }
@@ -212,7 +215,7 @@ LONG WineRegistry::walk(KeyRef base, const std::vector<std::string_view>& levels
     std::vector<std::string> folds;
     folds.reserve(levels.size());
     for (std::string_view level : levels)
-        folds.push_back(foldName(level));
+        folds.push_back(winenames::fold(level));
     for (std::size_t i = 0; i < levels.size(); ++i) {
         // The path of the uninstall key leads to its merged view, even
         // where the 64-bit keys on the way are missing.

@@ -27,8 +27,8 @@ inline constexpr std::int64_t kEmptyRoot = 3;     // a root that Wine keeps no f
 // How many link keys a path may pass through.
 inline constexpr int kLinkDepth = 16;
 
-// The path of the uninstall key, upper-cased.
-inline constexpr const char* kUninstallLevels[] = {"SOFTWARE", "MICROSOFT", "WINDOWS", "CURRENTVERSION", "UNINSTALL"};
+// The path of the uninstall key, folded (winenames::fold).
+inline constexpr const char* kUninstallLevels[] = {"software", "microsoft", "windows", "currentversion", "uninstall"};
 
 inline constexpr const char* kUninstallPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline constexpr const char* kUninstall32Path = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";

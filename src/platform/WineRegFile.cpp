@@ -1,9 +1,8 @@
 #include "WineRegFile.h"
 
-#include <QChar>
-
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace orv::platform::winereg {
 namespace {
@@ -107,6 +106,23 @@ std::u16string rawToUnits(std::string_view raw)
     return units;
 }
 
+// Whether the byte that the unit units[i] (U+DC80..U+DCFF) stands for would
+// be read back together with the bytes of the units after it as one UTF-8
+// sequence: such a unit is written in its three-byte form instead, so that
+// every unit comes back as itself.
+bool startsSequence(std::u16string_view units, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(units[i] - 0xDC00);
+    if (lead < 0xC2 || lead > 0xF4)
+        return false;
+    std::string bytes(1, static_cast<char>(lead));
+    for (std::size_t k = i + 1; k < units.size() && k <= i + 3 && units[k] >= 0xDC80 && units[k] <= 0xDCBF; ++k)
+        bytes.push_back(static_cast<char>(units[k] - 0xDC00));
+    std::size_t pos = 0;
+    decodeUtf8(bytes, pos);
+    return pos > 1;
+}
+
 // Whether raw is text that Wine writes in quotes: whole UTF-16 code units
 // ending with exactly one terminating NUL unit.
 bool quotable(DWORD type, std::string_view raw)
@@ -147,34 +163,6 @@ void appendHexBytes(std::string_view raw, std::size_t column, std::string& out)
     }
 }
 
-// Parses "hex:" data (pos after the colon) with continuation lines.
-bool parseHexData(std::string_view text, std::size_t& pos, std::string& out)
-{
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (c == ' ' || c == '\t' || c == ',' || c == '\r') {
-            ++pos;
-            continue;
-        }
-        if (c == '\n')
-            return true;
-        if (c == '\\') {  // continuation: the value goes on after the line break
-            const std::size_t end = lineEnd(text, pos);
-            if (end >= text.size())
-                return false;
-            pos = end + 1;
-            continue;
-        }
-        const int high = hexDigit(c);
-        const int low = pos + 1 < text.size() ? hexDigit(text[pos + 1]) : -1;
-        if (high < 0 || low < 0)
-            return false;
-        out.push_back(static_cast<char>(high << 4 | low));
-        pos += 2;
-    }
-    return true;
-}
-
 bool parseQuotedText(std::string_view text, std::size_t& pos, std::string& raw)
 {
     if (pos >= text.size() || text[pos] != '"')
@@ -193,21 +181,101 @@ bool parseQuotedText(std::string_view text, std::size_t& pos, std::string& raw)
     return true;
 }
 
-// Parses the type number of "str(N):" or "hex(N):" (pos after the opening
-// parenthesis, up to eight hex digits) and the "):" after it.
-bool parseTypeNumber(std::string_view text, std::size_t& pos, DWORD& type)
+// Reads a number as the C library's strtoul reads one in base 16 (white
+// space, a sign, an optional "0x", then hex digits; too big a number gives
+// the largest), which is how Wine reads "dword:" data and type numbers.
+// pos ends after what was read; false when there are no digits.
+bool readNumber(std::string_view text, std::size_t& pos, std::uint64_t& value)
 {
-    unsigned number = 0;
-    int digits = 0;
-    while (pos < text.size() && hexDigit(text[pos]) >= 0 && digits < 8) {
-        number = number << 4 | static_cast<unsigned>(hexDigit(text[pos++]));
-        ++digits;
+    std::size_t at = pos;
+    while (at < text.size() && text[at] != '\n' && isBlank(text[at]))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    if (at + 2 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
+        hexDigit(text[at + 2]) >= 0)
+        at += 2;
+    const std::size_t digits = at;
+    value = 0;
+    bool overflow = false;
+    for (; at < text.size() && hexDigit(text[at]) >= 0; ++at) {
+        overflow = overflow || value >> 60;
+        value = value << 4 | static_cast<unsigned>(hexDigit(text[at]));
     }
-    if (!digits || !text.substr(pos).starts_with("):"))
+    if (at == digits) {
+        value = 0;
         return false;
-    pos += 2;
-    type = number;
+    }
+    value = overflow ? ~std::uint64_t(0) : negative ? std::uint64_t(0) - value : value;
+    pos = at;
     return true;
+}
+
+std::size_t skipInLine(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && text[pos] != '\n' && isBlank(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// Reads hex data as Wine reads it (pos after the colon): bytes of one or
+// two hex digits (any number that is at most ff) separated by commas, with
+// white space around the commas; a backslash goes on on the next line,
+// whatever stands after it on its own. Returns false when the data is
+// malformed, with pos after the line where that was found; ending tells how
+// the data's lines ended.
+bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, ValueEnding& ending)
+{
+    // A line's end: its newline, with the CR before it in a CR LF file.
+    auto lineDone = [&](std::size_t at) {
+        return at >= text.size() || text[at] == '\n' ||
+               (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] == '\n'));
+    };
+    // What may come next: a byte (or the end) at the start and after a
+    // comma; a comma, the end or a backslash after a byte.
+    bool afterByte = false;
+    while (true) {
+        if (afterByte)
+            pos = skipInLine(text, pos);
+        if (lineDone(pos)) {
+            pos = nextLine(text, pos);
+            return true;
+        }
+        const char c = text[pos];
+        if (c == '\\') {
+            const std::size_t end = lineEnd(text, pos);
+            if (end + 1 >= text.size()) {
+                ending.dangling = true;
+                pos = text.size();
+                return false;
+            }
+            pos = skipInLine(text, end + 1);
+            if (lineDone(pos)) {  // an empty line ends the data
+                ending.tookEmptyLine = true;
+                pos = nextLine(text, pos);
+                return true;
+            }
+            afterByte = false;
+            if (text[pos] == '\\')
+                continue;
+        } else if (afterByte) {
+            if (c != ',') {
+                pos = nextLine(text, pos);
+                return false;
+            }
+            pos = skipInLine(text, pos + 1);
+            afterByte = false;
+            continue;
+        }
+        std::uint64_t byte = 0;
+        if (hexDigit(text[pos]) < 0 || !readNumber(text, pos, byte) || byte > 0xFF) {
+            pos = nextLine(text, pos);
+            return false;
+        }
+        out.push_back(static_cast<char>(byte));
+        afterByte = true;
+    }
 }
 
 }  // namespace
@@ -224,15 +292,33 @@ std::size_t nextLine(std::string_view text, std::size_t pos)
     return end < text.size() ? end + 1 : end;
 }
 
-std::size_t nextKeyLine(std::string_view text, std::size_t pos)
+std::size_t lineContent(std::string_view text, std::size_t lineStart)
 {
-    if (pos < text.size() && text[pos] == '[' && (pos == 0 || text[pos - 1] == '\n'))
-        return pos;
-    const std::size_t found = text.find("\n[", pos == 0 ? 0 : pos - 1);
-    return found == std::string_view::npos ? text.size() : found + 1;
+    while (lineStart < text.size() && text[lineStart] != '\n' && isBlank(text[lineStart]))
+        ++lineStart;
+    return lineStart;
 }
 
-bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out, bool keyPath)
+std::size_t nextKeyLine(std::string_view text, std::size_t pos)
+{
+    for (std::size_t at = pos; at < text.size(); ++at) {
+        const void* found = std::memchr(text.data() + at, '[', text.size() - at);
+        if (!found)
+            break;
+        at = std::size_t(static_cast<const char*>(found) - text.data());
+        // The line it stands in, when only blanks stand before it.
+        std::size_t start = at;
+        while (start > pos && text[start - 1] != '\n' && isBlank(text[start - 1]))
+            --start;
+        if (start == 0 || text[start - 1] == '\n') {
+            if (start >= pos)
+                return start;
+        }
+    }
+    return text.size();
+}
+
+bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out)
 {
     while (pos < text.size()) {
         const char c = text[pos];
@@ -249,8 +335,8 @@ bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std
             ++pos;
             continue;
         }
-        if (++pos >= text.size())
-            return false;
+        if (++pos >= text.size() || text[pos] == '\n')
+            return false;  // no escape goes on past the line's end
         const char e = text[pos++];
         switch (e) {
         case 'a': out.push_back(0x07); break;
@@ -261,7 +347,7 @@ bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std
         case 'r': out.push_back(0x0D); break;
         case 't': out.push_back(0x09); break;
         case 'v': out.push_back(0x0B); break;
-        case '\\': out.push_back(keyPath ? char16_t(0xFFFF) : char16_t(u'\\')); break;
+        case '\\': out.push_back(u'\\'); break;
         case 'x': {
             unsigned value = 0;
             int digits = 0;
@@ -333,7 +419,7 @@ std::string unitsToUtf8(std::u16string_view units)
                    units[i + 1] <= 0xDFFF) {
             appendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00), out);
             ++i;
-        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+        } else if (u >= 0xDC80 && u <= 0xDCFF && !startsSequence(units, i)) {
             out.push_back(static_cast<char>(u - 0xDC00));
         } else {
             appendUtf8(u, out);
@@ -383,65 +469,123 @@ std::string utf8ToRawUtf16(std::string_view text)
 
 bool isTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-bool parseValue(std::string_view text, std::size_t& pos, FileValue& out)
+bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending)
 {
     const std::size_t lineStart = pos;
-    auto fail = [&] {
-        pos = nextLine(text, lineStart);
-        return false;
-    };
     out = FileValue{};
-    if (text[pos] == '@') {
+    pos = lineContent(text, pos);
+    if (pos < text.size() && text[pos] == '@') {
         ++pos;
     } else {
         std::u16string name;
+        if (pos >= text.size() || text[pos] != '"')
+            return pos = nextLine(text, lineStart), false;
         ++pos;
         if (!decodeEscaped(text, pos, '"', name))
-            return fail();
+            return pos = nextLine(text, lineStart), false;
         ++pos;
         out.name = unitsToUtf8(name);
     }
+    pos = skipInLine(text, pos);
     if (pos >= text.size() || text[pos] != '=')
-        return fail();
-    ++pos;
+        return pos = nextLine(text, lineStart), false;
+    pos = skipInLine(text, pos + 1);
+
+    // From here on the name stands: data that Wine cannot read leaves the
+    // value without data and of type REG_NONE, which is how Wine keeps it.
+    auto malformed = [&](std::size_t after) {
+        out.type = REG_NONE;
+        out.raw.clear();
+        pos = after;
+        return true;
+    };
     const std::string_view rest = text.substr(pos);
-    bool ok = false;
-    if (rest.starts_with('"')) {
-        out.type = REG_SZ;
-        ok = parseQuotedText(text, pos, out.raw);
-    } else if (rest.starts_with("str(")) {
-        pos += 4;
-        ok = parseTypeNumber(text, pos, out.type) && parseQuotedText(text, pos, out.raw);
-    } else if (rest.starts_with("dword:")) {
+    auto quoted = [&](DWORD type, std::size_t skip) {
+        pos += skip;
+        out.type = type;
+        if (!parseQuotedText(text, pos, out.raw))
+            return malformed(nextLine(text, lineStart));
+        pos = nextLine(text, pos);  // what follows the closing quote is ignored
+        return true;
+    };
+    if (rest.starts_with('"'))
+        return quoted(REG_SZ, 0);
+    if (rest.starts_with("str:"))
+        return quoted(REG_SZ, 4);
+    if (rest.starts_with("str(2):"))
+        return quoted(REG_EXPAND_SZ, 7);
+    if (rest.starts_with("str(7):"))
+        return quoted(REG_MULTI_SZ, 7);
+    if (rest.starts_with("dword:")) {
         pos += 6;
-        std::uint32_t value = 0;
-        int digits = 0;
-        while (pos < text.size() && hexDigit(text[pos]) >= 0 && digits < 8) {
-            value = value << 4 | static_cast<unsigned>(hexDigit(text[pos++]));
-            ++digits;
-        }
+        std::uint64_t number = 0;
+        readNumber(text, pos, number);
         out.type = REG_DWORD;
         for (int i = 0; i < 4; ++i)
-            out.raw.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        ok = digits > 0;
+            out.raw.push_back(static_cast<char>((number >> (8 * i)) & 0xFF));
+        pos = nextLine(text, pos);  // what follows the number is ignored
+        return true;
+    }
+    DWORD type = REG_BINARY;
+    if (rest.starts_with("hex(")) {
+        pos += 4;
+        std::uint64_t number = 0;
+        if (!readNumber(text, pos, number) || !text.substr(pos).starts_with("):"))
+            return malformed(nextLine(text, lineStart));
+        type = static_cast<DWORD>(number);
+        pos += 2;
     } else if (rest.starts_with("hex:")) {
         pos += 4;
-        out.type = REG_BINARY;
-        ok = parseHexData(text, pos, out.raw);
-    } else if (rest.starts_with("hex(")) {
-        pos += 4;
-        ok = parseTypeNumber(text, pos, out.type) && parseHexData(text, pos, out.raw);
+    } else {
+        return malformed(nextLine(text, lineStart));
     }
-    if (!ok)
-        return fail();
-    // Nothing but spaces may follow on the line.
-    const std::size_t end = lineEnd(text, pos);
-    for (std::size_t i = pos; i < end; ++i) {
-        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
-            return fail();
+    out.type = type;
+    ValueEnding here;
+    const bool read = parseHexData(text, pos, out.raw, here);
+    if (ending)
+        *ending = here;
+    return read || malformed(pos);
+}
+
+std::size_t valueDataStart(std::string_view line)
+{
+    std::size_t at = lineContent(line, 0);
+    if (at >= line.size() || (line[at] != '"' && line[at] != '@'))
+        return std::string_view::npos;
+    if (line[at] == '"') {
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            if (line[at] == '\\')
+                ++at;
+        }
+        if (at >= line.size())
+            return std::string_view::npos;
     }
-    pos = end < text.size() ? end + 1 : end;
-    return true;
+    at = skipInLine(line, at + 1);
+    if (at >= line.size() || line[at] != '=')
+        return std::string_view::npos;
+    return skipInLine(line, at + 1);
+}
+
+bool mayGoOn(std::string_view line)
+{
+    std::size_t at = lineContent(line, 0);
+    if (at < line.size() && (line[at] == '"' || line[at] == '@')) {
+        // A value's first line: past its name and "=", only hex data goes on.
+        at = valueDataStart(line);
+        if (at == std::string_view::npos || !line.substr(at).starts_with("hex"))
+            return false;
+    }
+    return std::memchr(line.data() + at, '\\', line.size() - at) != nullptr;
+}
+
+std::size_t afterValue(std::string_view text, std::size_t lineStart)
+{
+    if (!mayGoOn(text.substr(lineStart, lineEnd(text, lineStart) - lineStart)))
+        return nextLine(text, lineStart);
+    FileValue ignored;
+    std::size_t pos = lineStart;
+    parseValue(text, pos, ignored);
+    return pos;
 }
 
 void appendValue(const FileValue& value, std::string& out)
@@ -481,42 +625,13 @@ void appendValue(const FileValue& value, std::string& out)
     out += '\n';
 }
 
-void appendKeyLine(std::u16string_view path, std::uint64_t fileTime, std::string& out)
+void appendKeyLine(std::string_view escapedPath, std::uint64_t fileTime, std::string& out)
 {
     out += '[';
-    appendEscaped(path, "[]", out);
+    out += escapedPath;
     out += "] ";
     out += std::to_string(unixSeconds(fileTime));
     out += '\n';
-}
-
-std::string orderKey(std::string_view name)
-{
-    std::string key;
-    key.reserve(name.size());
-    for (std::size_t pos = 0; pos < name.size();) {
-        const auto c = static_cast<unsigned char>(name[pos]);
-        if (c < 0x80) {
-            key.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
-            ++pos;
-            continue;
-        }
-        char32_t cp = decodeUtf8(name, pos);
-        if (cp < 0xD800 || (cp > 0xDFFF && cp <= 0x10FFFF))
-            cp = QChar::toLower(cp);
-        appendUtf8(cp, key);
-    }
-    return key;
-}
-
-bool ordersAlike(std::string_view name)
-{
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x80 || (u >= 0x5B && u <= 0x60))
-            return false;
-    }
-    return true;
 }
 
 std::uint64_t fileTimeNow()

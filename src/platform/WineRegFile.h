@@ -35,11 +35,9 @@ inline constexpr std::string_view kRelativeTo = ";; All keys relative to ";
 
 // Decodes an escaped text from text[pos] up to (not including) the first
 // unescaped terminator, appending UTF-16 code units to out. pos ends on the
-// terminator. In a key path (keyPath true) the escaped backslash "\\" ends a
-// level instead: it appends the code unit 0xFFFF, which no name holds.
-// Returns false when the terminator is missing.
-bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out,
-                   bool keyPath = false);
+// terminator. Returns false when the terminator is missing. (In a key path
+// every backslash unit, "\\" or "\x5c", separates levels, as Wine reads it.)
+bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std::u16string& out);
 
 // Appends units escaped as Wine writes them; specials are the characters
 // escaped with a backslash besides the backslash itself ("\"" for strings
@@ -69,30 +67,56 @@ struct FileValue {
     std::string raw;
 };
 
+// White space that Wine passes over at the start of a line and around
+// the parts of a value line.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
 // The end of the line at pos (its newline, or the text's end), the start
-// of the next line, and the start of the next key line ("[" at the start
-// of a line) at or after pos; each the text's size when there is none.
+// of the next line, where the line at lineStart has its first character
+// that is not blank, and the start of the next key line (a line whose first
+// character that is not blank is "[") at or after pos; each the text's size
+// when there is none. A key line found so may still be taken by a value
+// before it that goes on over its line's end (see parseValue).
 std::size_t lineEnd(std::string_view text, std::size_t pos);
 std::size_t nextLine(std::string_view text, std::size_t pos);
+std::size_t lineContent(std::string_view text, std::size_t lineStart);
 std::size_t nextKeyLine(std::string_view text, std::size_t pos);
 
-// Parses the value whose line starts at text[pos] (a '"' or '@'),
-// including continuation lines; pos ends after the value's last line.
-// Returns false, with pos after the offending line, when it is malformed.
-bool parseValue(std::string_view text, std::size_t& pos, FileValue& out);
+// How a value's lines ended, for a caller that moves blocks about: whether
+// its data ends in a backslash with no line after it (the text ends there),
+// and whether a backslash took an empty line, which ended the data (moved
+// to the end of a file, where empty lines go, it would have no line after).
+struct ValueEnding {
+    bool dangling = false;
+    bool tookEmptyLine = false;
+};
+
+// Parses the value whose line starts at text[pos] (blanks, then '"' or
+// '@'), as Wine reads it: a name, "=", and data of one of the forms above
+// ("str:" is REG_SZ too; what follows a string or a dword's number is
+// ignored). Data that Wine cannot read leaves the value of type REG_NONE
+// without data, which is how Wine keeps it. Hex data goes on over a line's
+// end after a backslash, taking the next line whatever it holds (a key line
+// too). pos ends after the value's last line. Returns false, with pos after
+// the line, when the line holds no value name and "=".
+bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending = nullptr);
+
+// Where the data of the value line starts (after its name, "=" and
+// blanks); npos when the line holds no value name and "=".
+std::size_t valueDataStart(std::string_view line);
+// Whether a value's data may go on over the end of this line: a line of
+// hex data (a value's first line, or a line it went on to) with a backslash.
+bool mayGoOn(std::string_view line);
+// The start of the line after the value at lineStart (or after that line,
+// when it holds no value), reading the value only when it may go on.
+std::size_t afterValue(std::string_view text, std::size_t lineStart);
 
 // Appends the value's line(s) as Wine writes them, ending with a newline.
 void appendValue(const FileValue& value, std::string& out);
 
-// Appends a key block's key line: "[path] seconds".
-void appendKeyLine(std::u16string_view path, std::uint64_t fileTime, std::string& out);
-
-// The key by which Wine orders the subkeys and values it writes: the name
-// in lower case. (Enumeration keeps the registry's upper-cased order; the
-// two differ for the characters between 'Z' and 'a', such as '_'.)
-std::string orderKey(std::string_view name);
-// Whether orderKey keeps the upper-cased order for this name.
-bool ordersAlike(std::string_view name);
+// Appends a key block's key line, "[path] seconds", of a path whose levels
+// appendEscaped escaped (specials "[]") and "\\" joined.
+void appendKeyLine(std::string_view escapedPath, std::uint64_t fileTime, std::string& out);
 
 // FILETIME (100 ns units since 1601) of now, and its Unix seconds.
 std::uint64_t fileTimeNow();

@@ -4,6 +4,7 @@
 #include "WineRegistry.h"
 
 #include "RegistryNames.h"
+#include "WineNames.h"
 #include "WineRegistryBackend.h"
 
 #include <QDir>
@@ -73,14 +74,14 @@ LONG WineRegistry::openPath(KeyRef base, std::string_view path, KeyRef& out)
     if (const LONG status = checkAlive(base); status != ERROR_SUCCESS)
         return status;
     // Paths opened again (a list reads each entry's values one by one)
-    // are found by their upper-cased text until anything changes.
+    // are found by their folded text until anything changes.
     if (pathsGeneration_ != generation_) {
         paths_.clear();
         pathsGeneration_ = generation_;
     }
     pathKey_.assign(1, static_cast<char>(base.hive));
     pathKey_.append(reinterpret_cast<const char*>(&base.id), sizeof base.id);
-    appendFolded(pathKey_, path);
+    winenames::appendFold(pathKey_, path);
     if (const auto it = paths_.find(pathKey_); it != paths_.end()) {
         out = it->second;
         return ERROR_SUCCESS;
@@ -203,7 +204,7 @@ LONG WineRegistry::getValue(KeyRef key, std::string_view name, DWORD& type, std:
     if (!holder)
         return ERROR_FILE_NOT_FOUND;
     WineHive::Value value;
-    if (!findValue(*holder, foldName(name), &value))
+    if (!findValue(*holder, winenames::fold(name), &value))
         return ERROR_FILE_NOT_FOUND;
     type = value.type;
     data = apiData(value);
@@ -243,12 +244,14 @@ LONG WineRegistry::setValue(KeyRef key, std::string_view name, DWORD type, std::
         if (!holder)
             return ERROR_ACCESS_DENIED;
         if (!writable(holder->hive))
-            return ERROR_ACCESS_DENIED;
-        const std::string fold = foldName(name);
-        // Writing a value as it already is changes nothing, and
-        // rewrites no file (Wine leaves such a key untouched too).
+            return refuseUnwritable(holder->hive);
+        const std::string fold = winenames::fold(name);
+        // Writing a value as it already is (or as it reads: text of odd
+        // length) changes nothing, and rewrites no file (Wine leaves such a
+        // key untouched too).
         WineHive::Value current;
-        if (findValue(*holder, fold, &current) && current.type == value.type && current.raw == value.raw)
+        if (findValue(*holder, fold, &current) && current.type == value.type &&
+            (current.raw == value.raw || apiData(current) == data))
             return ERROR_SUCCESS;
         value.name = hive(*holder).putValue(holder->id, value).name;  // a rewritten value keeps its name
         log(Change{Change::SetValue, holder->hive, hive(*holder).keyPath(holder->id), value});
@@ -261,7 +264,7 @@ LONG WineRegistry::deleteValue(KeyRef key, std::string_view name)
     std::lock_guard lock(mutex_);
     if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
         return status;
-    const std::string fold = foldName(name);
+    const std::string fold = winenames::fold(name);
     return write([&] {
         if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
             return status;
@@ -269,10 +272,10 @@ LONG WineRegistry::deleteValue(KeyRef key, std::string_view name)
         if (!holder || !findValue(*holder, fold))
             return ERROR_FILE_NOT_FOUND;
         if (!writable(holder->hive))
-            return ERROR_ACCESS_DENIED;
+            return refuseUnwritable(holder->hive);
         std::vector<WineHive::Value>& values = hive(*holder).editValues(holder->id);
         const auto same = std::find_if(values.begin(), values.end(),
-                                       [&](const WineHive::Value& v) { return isFoldedName(v.name, fold); });
+                                       [&](const WineHive::Value& v) { return winenames::isFold(v.name, fold); });
         WineHive::Value removed{same->name, REG_NONE, {}};
         values.erase(same);
         log(Change{Change::DeleteValue, holder->hive, hive(*holder).keyPath(holder->id), std::move(removed)});
@@ -335,5 +338,7 @@ QString winePrefixOf(const RegistryBackend* backend)
 }
 
 void setWineReplaceHook(std::function<void(const QString& file)> hook) { WineRegistry::setReplaceHook(std::move(hook)); }
+
+void setWineWriteHook(std::function<void(const QString& file)> hook) { WineRegistry::setWriteHook(std::move(hook)); }
 
 }  // namespace orv::platform

@@ -47,5 +47,8 @@ QString winePrefixOf(const RegistryBackend* backend);
 // old one (the prefix's server is kept from starting from then on). Null
 // removes it. For tests that make something happen at that moment.
 void setWineReplaceHook(std::function<void(const QString& file)> hook);
+// Runs when a new registry file is about to be written (nothing keeps the
+// prefix's server from starting yet). Null removes it. For tests.
+void setWineWriteHook(std::function<void(const QString& file)> hook);
 
 }  // namespace orv::platform

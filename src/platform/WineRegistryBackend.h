@@ -61,6 +61,8 @@ public:
 
     // Runs after a new file is complete and before it replaces the old one.
     static void setReplaceHook(std::function<void(const QString& file)> hook);
+    // Runs before a new file is written.
+    static void setWriteHook(std::function<void(const QString& file)> hook);
 
 private:
     using Entry = WineUninstallView::Entry;
@@ -117,8 +119,14 @@ private:
     void endWrite();
     void abandonWrite();
     void replay(const Change& change);
+    void forgetServed(int index);
     void refused(const QString& reason, long pid);
     void failedToWrite(const QString& reason);
+    // Refuses a change of a file that cannot be replaced, saying why (once
+    // per change).
+    LONG refuseUnwritable(int index);
+    // Hands the logged change to the running server through Wine's import.
+    LONG handToServer(long pid);
     LONG finishWrite();
 
     // Counts the changes written by any registry of this process.
@@ -141,10 +149,14 @@ private:
     std::chrono::steady_clock::time_point lastCheck_{};
     std::uint64_t lastWrites_ = 0;
     bool writable_[winekeys::kHiveCount] = {};
+    QString unwritable_[winekeys::kHiveCount];  // why, for each file that is not
+    bool unwritableShown_ = false;
     int folderLock_ = -1;
     bool writing_ = false;
     bool transaction_ = false;
     std::vector<Change> changes_;
+    // Changes a running server was given, which the files do not hold yet.
+    std::vector<Change> served_;
     QString lastProblem_;
 };
 

@@ -1,6 +1,6 @@
 // The Wine prefix backend's calls that read or write many items at once.
 
-#include "RegistryNames.h"
+#include "WineNames.h"
 #include "WineRegistryBackend.h"
 
 namespace orv::platform {
@@ -14,7 +14,7 @@ LONG WineRegistry::subKeysWithValue(KeyRef key, std::string_view valueName, std:
     std::lock_guard lock(mutex_);
     if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
         return status;
-    const std::string fold = foldName(valueName);
+    const std::string fold = winenames::fold(valueName);
     auto add = [&](const std::string& name, KeyRef entry) {
         SubKeyValue item;
         item.name = name;
@@ -33,7 +33,7 @@ LONG WineRegistry::subKeysWithValue(KeyRef key, std::string_view valueName, std:
         } else {
             for (const std::string& name : virtualChildren(key)) {
                 KeyRef entry;
-                if (step(key, foldName(name), entry, true) == ERROR_SUCCESS)
+                if (step(key, winenames::fold(name), entry, true) == ERROR_SUCCESS)
                     add(name, entry);
             }
         }

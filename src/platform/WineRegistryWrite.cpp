@@ -2,7 +2,7 @@
 // written to the files, or handed to the prefix's server when one runs.
 
 #include "MessageBox.h"
-#include "RegistryNames.h"
+#include "WineNames.h"
 #include "WineRegistryBackend.h"
 
 #include <QDir>
@@ -27,9 +27,21 @@ std::function<void(const QString&)>& replaceHook()
     return hook;
 }
 
+std::function<void(const QString&)>& writeHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// How often a change is made again on files that Wine saved while it was
+// written, before it gives up.
+constexpr int kWriteAttempts = 4;
+
 }  // namespace
 
 void WineRegistry::setReplaceHook(std::function<void(const QString& file)> hook) { replaceHook() = std::move(hook); }
+
+void WineRegistry::setWriteHook(std::function<void(const QString& file)> hook) { writeHook() = std::move(hook); }
 
 void WineRegistry::log(Change change)
 {
@@ -49,7 +61,7 @@ LONG WineRegistry::create(KeyRef base, const std::vector<std::string>& levels, K
 {
     KeyRef current = base;
     for (const std::string& level : levels) {
-        const std::string fold = foldName(level);
+        const std::string fold = winenames::fold(level);
         KeyRef next;
         if (step(current, fold, next, true) == ERROR_SUCCESS) {
             current = next;
@@ -59,14 +71,14 @@ LONG WineRegistry::create(KeyRef base, const std::vector<std::string>& levels, K
             if (current.id != kUninstallKey)
                 return ERROR_ACCESS_DENIED;  // no new hives below HKEY_USERS
             if (!writable(kMachine))
-                return ERROR_ACCESS_DENIED;
+                return refuseUnwritable(kMachine);
             // A new entry goes to the prefix's own (64-bit) view.
             current = {kMachine, plainKey(kMachine, kUninstallPath) ? plainKey(kMachine, kUninstallPath)
                                                                     : ensurePlain(kMachine, kUninstallPath)};
         }
         WineHive& h = hive(current);
         if (!writable(current.hive))
-            return ERROR_ACCESS_DENIED;
+            return refuseUnwritable(current.hive);
         current = {current.hive, h.addChild(current.id, level)};
         created = true;
         log(Change{Change::CreateKey, current.hive, h.keyPath(current.id), {}});
@@ -88,7 +100,7 @@ LONG WineRegistry::remove(KeyRef target, bool wholeTree, bool clearOnly)
             return ERROR_ACCESS_DENIED;
         for (KeyRef source : sources) {
             if (!writable(source.hive))
-                return ERROR_ACCESS_DENIED;
+                return refuseUnwritable(source.hive);
         }
         for (KeyRef source : sources) {
             if (clearOnly && source.hive == kMachine && source.id == plainKey(kMachine, kUninstallPath)) {
@@ -107,7 +119,7 @@ LONG WineRegistry::remove(KeyRef target, bool wholeTree, bool clearOnly)
     if (!wholeTree && !h.children(target.id).empty())
         return ERROR_ACCESS_DENIED;
     if (!writable(target.hive))
-        return ERROR_ACCESS_DENIED;
+        return refuseUnwritable(target.hive);
     if (clearOnly)
         clearReal(target);
     else
@@ -136,8 +148,11 @@ LONG WineRegistry::startWrite()
     while (folderLock_ >= 0 && ::flock(folderLock_, LOCK_EX) != 0 && errno == EINTR) {
     }
     refresh(true);
-    for (int index = 0; index < kHiveCount; ++index)
-        writable_[index] = hives_[index] && hives_[index]->writable();
+    for (int index = 0; index < kHiveCount; ++index) {
+        unwritable_[index] = hives_[index] ? hives_[index]->unwritable() : QString();
+        writable_[index] = hives_[index] && unwritable_[index].isEmpty();
+    }
+    unwritableShown_ = false;
     writing_ = true;
     changes_.clear();
     return ERROR_SUCCESS;
@@ -145,6 +160,10 @@ LONG WineRegistry::startWrite()
 
 void WineRegistry::endWrite()
 {
+    for (auto& h : hives_) {
+        if (h)
+            h->discard();
+    }
     ++writesInProcess_;
     writing_ = false;
     changes_.clear();
@@ -152,16 +171,29 @@ void WineRegistry::endWrite()
         ::flock(folderLock_, LOCK_UN);
 }
 
-// Drops the unsaved changes: every file as it is on disk.
+// Drops the unsaved changes: every file as it is on disk, with what a
+// running server was given since (and has not saved yet).
 void WineRegistry::abandonWrite()
 {
-    for (auto& h : hives_) {
+    for (int index = 0; index < kHiveCount; ++index) {
+        WineHive* h = hives_[index].get();
         QString problem;
-        if (h && h->hasChanges())
-            h->reload(&problem);
+        if (!h || !h->hasChanges() || !h->reload(&problem))
+            continue;
+        for (const Change& change : served_) {
+            if (change.hive == index)
+                replay(change);
+        }
     }
     ++generation_;
     endWrite();
+}
+
+// A file read anew after Wine saved it holds what its server was given.
+void WineRegistry::forgetServed(int index)
+{
+    served_.erase(std::remove_if(served_.begin(), served_.end(), [index](const Change& c) { return c.hive == index; }),
+                  served_.end());
 }
 
 // Makes a logged change again on a file read anew.
@@ -186,9 +218,9 @@ void WineRegistry::replay(const Change& change)
     case Change::DeleteValue:
         if (existing) {
             std::vector<WineHive::Value>& values = h.editValues(existing);
-            const std::string fold = foldName(change.value.name);
+            const std::string fold = winenames::fold(change.value.name);
             values.erase(std::remove_if(values.begin(), values.end(),
-                                        [&](const WineHive::Value& v) { return isFoldedName(v.name, fold); }),
+                                        [&](const WineHive::Value& v) { return winenames::isFold(v.name, fold); }),
                          values.end());
         }
         break;
@@ -217,78 +249,131 @@ void WineRegistry::failedToWrite(const QString& reason)
     MsgBox(lastProblem_, MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-// Writes the change made since startWrite().
+LONG WineRegistry::refuseUnwritable(int index)
+{
+    if (!unwritableShown_ && index >= 0 && index < kHiveCount) {
+        unwritableShown_ = true;
+        failedToWrite(unwritable_[index] + u'.');
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
+LONG WineRegistry::handToServer(long pid)
+{
+    QString reason = wineImportProblem(changes_);
+    if (reason.isEmpty() && server_.importThroughWine(wineImportScript(changes_), &reason)) {
+        // Kept in memory, unsaved: the server writes the files.
+        served_.insert(served_.end(), changes_.begin(), changes_.end());
+        endWrite();
+        return ERROR_SUCCESS;
+    }
+    refused(reason, pid);
+    abandonWrite();
+    return ERROR_ACCESS_DENIED;
+}
+
+// Writes the change made since startWrite(). Each changed file is written
+// anew beside the old one first; only then is a server kept from starting
+// (one that starts waits for its lock, and gives up after a few seconds),
+// while the new files are renamed over the old.
 LONG WineRegistry::finishWrite()
 {
     if (changes_.empty()) {
         endWrite();
         return ERROR_SUCCESS;
     }
-    WineServer::StartBlock block = server_.blockStart();
-    if (block.serverRunning()) {
-        // The server owns the registry now: Wine makes the change.
-        QString reason;
-        if (!server_.importThroughWine(wineImportScript(changes_), &reason)) {
-            refused(reason, block.runningPid());
-            abandonWrite();
-            return ERROR_ACCESS_DENIED;
+    bool touched[kHiveCount] = {};
+    for (const Change& change : changes_)
+        touched[change.hive] = true;
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        // The server owns the registry while it runs: Wine makes the change.
+        if (const long pid = server_.runningPid())
+            return handToServer(pid);
+        for (int index = 0; index < kHiveCount; ++index) {
+            WineHive* h = hives_[index].get();
+            if (!touched[index] || !h || !h->changedOnDisk())
+                continue;
+            // Wine saved the file since this change began: make the change
+            // again on what it saved.
+            QString problem;
+            if (!h->reload(&problem)) {
+                failedToWrite(problem);
+                abandonWrite();
+                return ERROR_ACCESS_DENIED;
+            }
+            forgetServed(index);
+            for (const Change& change : changes_) {
+                if (change.hive == index)
+                    replay(change);
+            }
+            ++generation_;
+        }
+        for (int index = 0; index < kHiveCount; ++index) {
+            WineHive* h = hives_[index].get();
+            if (!h)
+                continue;
+            if (!touched[index] || !h->hasChanges()) {
+                h->removeLeftovers();
+                continue;
+            }
+            if (const auto& hook = writeHook())
+                hook(h->path());
+            QString problem;
+            if (!h->prepare(&problem)) {
+                failedToWrite(problem);
+                abandonWrite();
+                return ERROR_ACCESS_DENIED;
+            }
+        }
+
+        WineServer::StartBlock block = server_.blockStart();
+        if (block.serverRunning())
+            return handToServer(block.runningPid());
+        bool savedMeanwhile = false;
+        for (int index = 0; index < kHiveCount; ++index) {
+            if (hives_[index] && hives_[index]->prepared())
+                savedMeanwhile = savedMeanwhile || hives_[index]->changedOnDisk();
+        }
+        if (savedMeanwhile)
+            continue;  // the block goes, and the change is made on what Wine saved
+        for (int index = 0; index < kHiveCount; ++index) {
+            WineHive* h = hives_[index].get();
+            if (!h || !h->prepared())
+                continue;
+            if (const auto& hook = replaceHook())
+                hook(h->path());
+            QString problem;
+            if (!h->commit(&problem)) {
+                failedToWrite(problem);
+                abandonWrite();
+                return ERROR_ACCESS_DENIED;
+            }
+        }
+        const bool blocked = block.holdsLock();
+        block.release();
+        if (!blocked) {
+            // Nothing kept a server from starting meanwhile; one that did
+            // may have read the files before they were replaced, and would
+            // write its copy back: it is given the change as well.
+            if (const long pid = server_.runningPid()) {
+                QString reason = wineImportProblem(changes_);
+                if (reason.isEmpty())
+                    server_.importThroughWine(wineImportScript(changes_), &reason);
+                if (!reason.isEmpty()) {
+                    lastProblem_ = QStringLiteral("A Wine server (process %1) started for the prefix \"%2\" while "
+                                                  "its registry was written and may undo the change: %3")
+                                       .arg(pid)
+                                       .arg(QDir::toNativeSeparators(prefix_), reason);
+                    MsgBox(lastProblem_, MsgButtons::Ok, MsgIcon::Exclamation);
+                }
+            }
         }
         endWrite();
         return ERROR_SUCCESS;
     }
-    bool touched[kHiveCount] = {};
-    for (const Change& change : changes_)
-        touched[change.hive] = true;
-    for (int index = 0; index < kHiveCount; ++index) {
-        WineHive* h = hives_[index].get();
-        if (!touched[index] || !h || !h->changedOnDisk())
-            continue;
-        // Wine saved the file since this change began: make the change
-        // again on what it saved.
-        QString problem;
-        if (!h->reload(&problem)) {
-            failedToWrite(problem);
-            abandonWrite();
-            return ERROR_ACCESS_DENIED;
-        }
-        for (const Change& change : changes_) {
-            if (change.hive == index)
-                replay(change);
-        }
-        ++generation_;
-    }
-    for (int index = 0; index < kHiveCount; ++index) {
-        WineHive* h = hives_[index].get();
-        if (!touched[index] || !h || !h->hasChanges())
-            continue;
-        if (const auto& hook = replaceHook())
-            hook(h->path());
-        QString problem;
-        if (!h->save(&problem)) {
-            failedToWrite(problem);
-            abandonWrite();
-            return ERROR_ACCESS_DENIED;
-        }
-    }
-    const bool blocked = block.holdsLock();
-    block.release();
-    if (!blocked) {
-        // Nothing kept a server from starting meanwhile; one that did
-        // may have read the files before they were replaced, and would
-        // write its copy back: it is given the change as well.
-        if (const long pid = server_.runningPid()) {
-            QString reason;
-            if (!server_.importThroughWine(wineImportScript(changes_), &reason)) {
-                lastProblem_ = QStringLiteral("A Wine server (process %1) started for the prefix \"%2\" while "
-                                              "its registry was written and may undo the change: %3")
-                                   .arg(pid)
-                                   .arg(QDir::toNativeSeparators(prefix_), reason);
-                MsgBox(lastProblem_, MsgButtons::Ok, MsgIcon::Exclamation);
-            }
-        }
-    }
-    endWrite();
-    return ERROR_SUCCESS;
+    failedToWrite(QStringLiteral("its files were saved by Wine again and again while they were written; try again"));
+    abandonWrite();
+    return ERROR_ACCESS_DENIED;
 }
 
 }  // namespace orv::platform

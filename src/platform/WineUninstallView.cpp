@@ -61,9 +61,9 @@ bool WineUninstallView::dwordIsOne(KeyRef key, const char* name) const
 bool WineUninstallView::listed(KeyRef key) const
 {
     WineHive& h = hive(key);
-    if (!h.hasValue(key.id, "DISPLAYNAME") || dwordIsOne(key, "SYSTEMCOMPONENT"))
+    if (!h.hasValue(key.id, "displayname") || dwordIsOne(key, "systemcomponent"))
         return false;
-    return h.hasValue(key.id, "UNINSTALLSTRING") || dwordIsOne(key, "WINDOWSINSTALLER");
+    return h.hasValue(key.id, "uninstallstring") || dwordIsOne(key, "windowsinstaller");
 }
 
 const std::vector<WineUninstallView::Entry>& WineUninstallView::entries(std::uint64_t generation)

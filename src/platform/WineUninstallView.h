@@ -33,7 +33,7 @@ public:
     // The uninstall keys merged into the view, the first winning a name
     // that several hold: 64-bit, 32-bit, the user's.
     std::vector<KeyRef> sources() const;
-    // The subkey named fold (upper-cased) of the first source that has it,
+    // The subkey named fold (winenames::fold) of the first source that has it,
     // listed or not.
     std::optional<KeyRef> entry(const std::string& fold) const;
     // The listed entries by name, each name once.

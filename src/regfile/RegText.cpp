@@ -47,6 +47,36 @@ std::size_t decodeUtf8(const unsigned char* p, std::size_t n, char32_t& cp)
     return 0;
 }
 
+bool isHighForm(const unsigned char* p, std::size_t n)
+{
+    return n >= 3 && p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xAF && (p[2] & 0xC0) == 0x80;
+}
+
+// The unit of a surrogate in its three-byte form at p, which is how the
+// other direction writes a surrogate that stands alone; 0 when p holds none,
+// when it is one of U+DC80..U+DCFF (those stand for single bytes), or when
+// a high surrogate would pair up with what comes after it: a run of high
+// surrogates is taken only when neither a low surrogate nor a byte that
+// becomes one (an invalid byte) follows it, so that every unit taken
+// comes back as these very bytes.
+char16_t loneSurrogate(const unsigned char* p, std::size_t n)
+{
+    if (n < 3 || p[0] != 0xED || p[1] < 0xA0 || p[1] > 0xBF || (p[2] & 0xC0) != 0x80)
+        return 0;
+    const auto unit = static_cast<char16_t>(0xD000 | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    if (unit >= 0xDC80 && unit <= 0xDCFF)
+        return 0;
+    if (unit <= 0xDBFF) {
+        std::size_t after = 3;
+        while (isHighForm(p + after, n - after))
+            after += 3;
+        char32_t cp = 0;
+        if (after < n && p[after] >= 0x80 && decodeUtf8(p + after, n - after, cp) == 0)
+            return 0;
+    }
+    return unit;
+}
+
 // Calls emit(unit) for every UTF-16 unit of the UTF-8 bytes.
 template <typename Emit>
 void forEachUtf16Unit(std::string_view utf8, Emit emit)
@@ -63,6 +93,11 @@ void forEachUtf16Unit(std::string_view utf8, Emit emit)
         char32_t cp = 0;
         const std::size_t len = decodeUtf8(p + i, n - i, cp);
         if (len == 0) {
+            if (const char16_t lone = loneSurrogate(p + i, n - i)) {
+                emit(lone);
+                i += 3;
+                continue;
+            }
             emit(static_cast<char16_t>(0xDC00 + p[i]));  // escaped byte
             ++i;
             continue;

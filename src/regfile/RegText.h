@@ -7,7 +7,9 @@
 // conversion is lossless in that direction: each byte of an invalid sequence
 // becomes the lone low surrogate U+DC80..U+DCFF (as Python's
 // "surrogateescape" does), and such a surrogate is turned back into its byte.
-// Other lone surrogates coming from a file become their three-byte form.
+// Other lone surrogates coming from a file become their three-byte form, and
+// that form becomes the lone surrogate again (but where it would pair up
+// with the unit after it, see loneSurrogate in RegText.cpp).
 
 #include <cstddef>
 #include <string>

@@ -425,6 +425,16 @@ private slots:
                 QVERIFY(units == q.toStdU16String());
             }
         }
+        // Lone surrogates of a file come back as themselves, wherever they stand.
+        for (const std::u16string& lone : {std::u16string(u"a\xD800" "b\xDFFF\xDC80" "c\xDBFF"),
+                                           std::u16string(u"\xD800\xD800x\xDC00\xDC7F\xDD00"),
+                                           std::u16string(u"\xDBFF\xDBFF"), std::u16string(u"\xDC00\xD800")}) {
+            std::string bytes;
+            appendUtf8(bytes, lone);
+            std::u16string units;
+            appendUtf16(units, bytes);
+            QVERIFY(units == lone);
+        }
         QVERIFY(isValidUtf8("aé😀"));
         QVERIFY(!isValidUtf8("\xC0\x80"));       // overlong
         QVERIFY(!isValidUtf8("\xED\xA0\x80"));   // surrogate

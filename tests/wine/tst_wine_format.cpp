@@ -4,6 +4,7 @@
 // that Wine 8 wrote.
 #include "TempWinePrefix.h"
 #include "WineHive.h"
+#include "WineNames.h"
 #include "WineRegFile.h"
 
 #include <QtTest>
@@ -37,19 +38,37 @@ std::unique_ptr<WineHive> loadText(const QTemporaryDir& dir, const QByteArray& t
     return WineHive::load(path, error ? error : &ignored);
 }
 
-WineHive::Id find(WineHive& hive, const std::string& path)
+WineHive::Id find(WineHive& hive, const std::string& path) { return hive.findPath(path); }
+
+// Every key of the hive (depth first, in the hive's order) with its values,
+// one line each: the path, then each value's name, type and bytes.
+QStringList dump(WineHive& hive)
 {
-    WineHive::Id id = WineHive::kRoot;
-    std::size_t start = 0;
-    while (id && start <= path.size()) {
-        const std::size_t end = std::min(path.find('\\', start), path.size());
-        std::string fold = path.substr(start, end - start);
-        for (char& c : fold)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        id = hive.findChild(id, fold);
-        start = end + 1;
+    QStringList lines;
+    std::vector<WineHive::Id> pending{WineHive::kRoot};
+    while (!pending.empty()) {
+        const WineHive::Id key = pending.back();
+        pending.pop_back();
+        QString line = QString::fromStdString(hive.keyPath(key));
+        if (hive.isLink(key))
+            line += QStringLiteral(" |link");
+        for (const WineHive::Value& value : hive.values(key))
+            line += QStringLiteral(" |%1=%2:%3").arg(QString::fromStdString(value.name)).arg(value.type)
+                        .arg(QString::fromLatin1(QByteArray::fromStdString(value.raw).toHex()));
+        lines << line;
+        const auto& children = hive.children(key);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
-    return id;
+    return lines;
+}
+
+// The keys of a dump without their values.
+QStringList keysOf(const QStringList& dumped)
+{
+    QStringList keys;
+    for (const QString& line : dumped)
+        keys << line.section(QStringLiteral(" |"), 0, 0);
+    return keys;
 }
 
 // A machine file in the order and form Wine writes (data/system.reg).
@@ -151,23 +170,32 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(written), line);
     }
 
-    void malformedValueLinesAreRefused_data()
+    // Data Wine cannot read leaves the value without data, as Wine keeps
+    // it; a line without a name and "=" is no value. Reading goes on with
+    // the next line.
+    void malformedValueLines_data()
     {
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("no closing quote") << QByteArray("\"a\"=\"open\n\"b\"=\"x\"\n");
-        QTest::newRow("bad hex byte") << QByteArray("\"a\"=hex:0g\n\"b\"=\"x\"\n");
-        QTest::newRow("unknown form") << QByteArray("\"a\"=word:1\n\"b\"=\"x\"\n");
-        QTest::newRow("text after the value") << QByteArray("\"a\"=dword:1 junk\n\"b\"=\"x\"\n");
-        QTest::newRow("no equals sign") << QByteArray("\"a\" \"x\"\n\"b\"=\"x\"\n");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("no closing quote") << QByteArray("\"a\"=\"open\n\"b\"=\"x\"\n") << true;
+        QTest::newRow("bad hex byte") << QByteArray("\"a\"=hex:0g\n\"b\"=\"x\"\n") << true;
+        QTest::newRow("unknown form") << QByteArray("\"a\"=word:1\n\"b\"=\"x\"\n") << true;
+        QTest::newRow("escape at the end of the line") << QByteArray("\"a\"=\"x\\\n\"b\"=\"x\"\n") << true;
+        QTest::newRow("no equals sign") << QByteArray("\"a\" \"x\"\n\"b\"=\"x\"\n") << false;
     }
-    void malformedValueLinesAreRefused()
+    void malformedValueLines()
     {
         QFETCH(QByteArray, line);
+        QFETCH(bool, named);
         const std::string text = line.toStdString();
         std::size_t pos = 0;
         winereg::FileValue value;
-        QVERIFY(!winereg::parseValue(text, pos, value));
-        // Reading goes on with the next line.
+        QCOMPARE(winereg::parseValue(text, pos, value), named);
+        if (named) {
+            QCOMPARE(value.name, std::string("a"));
+            QCOMPARE(value.type, DWORD(REG_NONE));
+            QVERIFY(value.raw.empty());
+        }
         QVERIFY(winereg::parseValue(text, pos, value));
         QCOMPARE(QString::fromStdString(value.name), QString("b"));
     }
@@ -325,6 +353,333 @@ private slots:
         QCOMPARE(hive->values(added).size(), std::size_t(1));
     }
 
+    // Names are the same name exactly when Wine's server takes them for
+    // one: it keeps apart letters that a plain upper-casing joins.
+    void namesCompareAsWinesServerCompares_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ASCII") << "Program Files" << "PROGRAM files" << true;
+        QTest::newRow("Latin-1") << QString::fromUtf8("\xC3\x84rger \xC3\xA9t\xC3\xA9") << QString::fromUtf8("\xC3\xA4RGER \xC3\x89T\xC3\x89") << true;
+        QTest::newRow("Cyrillic") << QString::fromUtf8("\xD0\x96") << QString::fromUtf8("\xD0\xB6") << true;
+        QTest::newRow("full width") << QString::fromUtf8("\xEF\xBC\xA1") << QString::fromUtf8("\xEF\xBD\x81") << true;
+        QTest::newRow("long s") << "XS" << QString::fromUtf8("X\xC5\xBF") << false;
+        QTest::newRow("dotless i") << "XI" << QString::fromUtf8("X\xC4\xB1") << false;
+        QTest::newRow("dotted capital I") << "Xi" << QString::fromUtf8("X\xC4\xB0") << false;
+        QTest::newRow("micro sign") << QString::fromUtf8("Y\xC2\xB5") << QString::fromUtf8("Y\xCE\x9C") << false;
+        QTest::newRow("Greek mu") << QString::fromUtf8("Y\xCE\xBC") << QString::fromUtf8("Y\xCE\x9C") << true;
+        QTest::newRow("final sigma") << QString::fromUtf8("\xCE\xBF\xCF\x82") << QString::fromUtf8("\xCE\xBF\xCF\x83") << false;
+        QTest::newRow("capital sigma") << QString::fromUtf8("\xCE\x9F\xCE\xA3") << QString::fromUtf8("\xCE\xBF\xCF\x83") << true;
+        QTest::newRow("Kelvin sign") << QString::fromUtf8("\xE2\x84\xAA") << "k" << false;
+        QTest::newRow("beyond the BMP") << QString::fromUtf8("\xF0\x90\x90\x80") << QString::fromUtf8("\xF0\x90\x90\xA8") << false;
+    }
+    void namesCompareAsWinesServerCompares()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        auto escaped = [](const QString& name) {
+            QByteArray out;
+            for (QChar c : name)
+                out += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode())) : "\\x" + QByteArray::number(c.unicode(), 16);
+            return out;
+        };
+        auto hive = loadText(dir, orv::test::kMachineHeader + "\n[Software\\\\Names\\\\" + escaped(first) +
+                                      "] 1\n\"v\"=\"1\"\n\n[Software\\\\Names\\\\" + escaped(second) + "] 1\n\"v\"=\"2\"\n");
+        QVERIFY(hive);
+        const WineHive::Id names = find(*hive, "Software\\Names");
+        QCOMPARE(hive->children(names).size(), std::size_t(same ? 1 : 2));
+        QCOMPARE(hive->findPath("Software\\Names\\" + second.toStdString()) ==
+                     hive->findPath("Software\\Names\\" + first.toStdString()),
+                 same);
+        // The first spelling stays, and a change elsewhere keeps both keys.
+        if (same)
+            QCOMPARE(hive->name(hive->children(names).front()), first.toStdString());
+        hive->editValues(find(*hive, "Software")).push_back({"changed", REG_DWORD, std::string(4, '\0')});
+        QString error;
+        QVERIFY2(hive->save(&error), qPrintable(error));
+        auto again = WineHive::load(dir.filePath("system.reg"), &error);
+        QVERIFY2(again, qPrintable(error));
+        QCOMPARE(dump(*again), dump(*hive));
+    }
+
+    // The table of Wine's folds (read from what Wine does): letters Wine
+    // keeps apart fold apart, ordinary letters fold together.
+    void foldTableIsWines_data()
+    {
+        QTest::addColumn<uint>("first");
+        QTest::addColumn<uint>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("A a") << 0x41u << 0x61u << true;
+        QTest::newRow("Z z") << 0x5Au << 0x7Au << true;
+        QTest::newRow("@ `") << 0x40u << 0x60u << false;
+        QTest::newRow("[ {") << 0x5Bu << 0x7Bu << false;
+        QTest::newRow("E with acute") << 0xC9u << 0xE9u << true;
+        QTest::newRow("Y with diaeresis") << 0x178u << 0xFFu << true;
+        QTest::newRow("A with macron") << 0x100u << 0x101u << true;
+        QTest::newRow("omega") << 0x3A9u << 0x3C9u << true;
+        QTest::newRow("zhe") << 0x416u << 0x436u << true;
+        QTest::newRow("S and long s") << 0x53u << 0x17Fu << false;
+        QTest::newRow("s and long s") << 0x73u << 0x17Fu << false;
+        QTest::newRow("I and dotless i") << 0x49u << 0x131u << false;
+        QTest::newRow("i and dotted I") << 0x69u << 0x130u << false;
+        QTest::newRow("micro and capital mu") << 0xB5u << 0x39Cu << false;
+        QTest::newRow("micro and mu") << 0xB5u << 0x3BCu << false;
+        QTest::newRow("final and capital sigma") << 0x3C2u << 0x3A3u << false;
+        QTest::newRow("final sigma and sigma") << 0x3C2u << 0x3C3u << false;
+        QTest::newRow("Kelvin sign and k") << 0x212Au << 0x6Bu << false;
+        QTest::newRow("ohm sign and omega") << 0x2126u << 0x3C9u << false;
+        QTest::newRow("sharp s and capital sharp s") << 0xDFu << 0x1E9Eu << false;
+        QTest::newRow("full width A") << 0xFF21u << 0xFF41u << true;
+    }
+    void foldTableIsWines()
+    {
+        QFETCH(uint, first);
+        QFETCH(uint, second);
+        QFETCH(bool, same);
+        namespace names = orv::platform::winenames;
+        QCOMPARE(names::foldUnit(char16_t(first)) == names::foldUnit(char16_t(second)), same);
+        // A folded unit folds to itself, and the table is sorted for its look-ups.
+        for (std::size_t i = 0; i < names::kUnitFoldCount; ++i) {
+            QCOMPARE(names::foldUnit(names::kUnitFolds[i].to), names::kUnitFolds[i].to);
+            if (i > 0)
+                QVERIFY(names::kUnitFolds[i - 1].from < names::kUnitFolds[i].from);
+        }
+    }
+
+    // Subkeys stand in Wine's order, which is also the order it saves them in.
+    void subkeysStandInWinesOrder()
+    {
+        QTemporaryDir dir;
+        QByteArray text = orv::test::kMachineHeader;
+        for (const char* name : {"Z", "a", "_x", "B2", "b", "9", "10", "\\xc4rger", "XS", "X\\x17f", "XI", "X\\x131"})
+            text += QByteArray("\n[Software\\\\Ord\\\\") + name + "] 1\n";
+        auto hive = loadText(dir, text);
+        QVERIFY(hive);
+        QStringList names;
+        for (WineHive::Id child : hive->children(find(*hive, "Software\\Ord")))
+            names << QString::fromStdString(hive->name(child));
+        QCOMPARE(names, QStringList({"10", "9", "_x", "a", "b", "B2", "XI", "XS", QString::fromUtf8("X\xC4\xB1"),
+                                     QString::fromUtf8("X\xC5\xBF"), "Z", QString::fromUtf8("\xC3\x84rger")}));
+    }
+
+    // Lines as Wine reads them (each row's outcome is what Wine 8 made of the
+    // line): where this reader would drop or change a value, a rewrite of
+    // the key would change what Wine reads.
+    void valueFormsAreReadAsWineReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");  // -1: no value
+        QTest::addColumn<QByteArray>("raw");
+        const QByteArray none;
+        auto sz = [](const char16_t* text) { return bytes(utf16(std::u16string(text) + char16_t(0))); };
+        QTest::newRow("str: is REG_SZ") << QByteArray("\"plain\"=str:\"hello\"") << "plain" << int(REG_SZ) << sz(u"hello");
+        QTest::newRow("spaces before") << QByteArray("  \"lead\"=\"x\"") << "lead" << int(REG_SZ) << sz(u"x");
+        QTest::newRow("tab before") << QByteArray("\t\"tab\"=\"x\"") << "tab" << int(REG_SZ) << sz(u"x");
+        QTest::newRow("CR and form feed before") << QByteArray("\r\f@=\"x\"") << "" << int(REG_SZ) << sz(u"x");
+        QTest::newRow("spaces around =") << QByteArray("\"a\" = \"x\"") << "a" << int(REG_SZ) << sz(u"x");
+        QTest::newRow("text after a string") << QByteArray("\"i\"=\"ok\"junk") << "i" << int(REG_SZ) << sz(u"ok");
+        QTest::newRow("text after str(2)") << QByteArray("\"q\"=str(2):\"x\"junk") << "q" << int(REG_EXPAND_SZ) << sz(u"x");
+        QTest::newRow("str(1) is no form") << QByteArray("\"p\"=str(1):\"one\"") << "p" << int(REG_NONE) << none;
+        QTest::newRow("unknown form") << QByteArray("\"a\"=word:1") << "a" << int(REG_NONE) << none;
+        QTest::newRow("unterminated string") << QByteArray("\"b\"=\"open") << "b" << int(REG_NONE) << none;
+        QTest::newRow("no = after the name") << QByteArray("\"e\" x") << "e" << -1 << none;
+        QTest::newRow("dword with text after") << QByteArray("\"j\"=dword:1 junk") << "j" << int(REG_DWORD) << QByteArray("\1\0\0\0", 4);
+        QTest::newRow("dword of nine digits") << QByteArray("\"i\"=dword:123456789") << "i" << int(REG_DWORD) << QByteArray("\x89\x67\x45\x23", 4);
+        QTest::newRow("dword -1") << QByteArray("\"w\"=dword:-1") << "w" << int(REG_DWORD) << QByteArray("\xff\xff\xff\xff", 4);
+        QTest::newRow("dword 0x10") << QByteArray("\"u\"=dword:0x10") << "u" << int(REG_DWORD) << QByteArray("\x10\0\0\0", 4);
+        QTest::newRow("dword without digits") << QByteArray("\"c\"=dword:zz") << "c" << int(REG_DWORD) << QByteArray(4, '\0');
+        QTest::newRow("hex of single digits") << QByteArray("\"g\"=hex:1,2,001") << "g" << int(REG_BINARY) << QByteArray("\1\2\1", 3);
+        QTest::newRow("hex with a trailing comma") << QByteArray("\"c\"=hex:01,02,") << "c" << int(REG_BINARY) << QByteArray("\1\2", 2);
+        QTest::newRow("hex with spaces between") << QByteArray("\"e\"=hex:01\t,02 ,03, 04 ") << "e" << int(REG_BINARY) << QByteArray("\1\2\3\4", 4);
+        QTest::newRow("hex byte too big") << QByteArray("\"a\"=hex:123") << "a" << int(REG_NONE) << none;
+        QTest::newRow("hex starting with a space") << QByteArray("\"b\"=hex: 01") << "b" << int(REG_NONE) << none;
+        QTest::newRow("hex with an empty item") << QByteArray("\"i\"=hex:01, ,02") << "i" << int(REG_NONE) << none;
+        QTest::newRow("hex with text after") << QByteArray("\"k\"=hex:01,02 junk") << "k" << int(REG_NONE) << none;
+        QTest::newRow("empty hex before CR LF") << QByteArray("\"e\"=hex:\r\n") << "e" << int(REG_BINARY) << QByteArray();
+        QTest::newRow("hex(02)") << QByteArray("\"l\"=hex(02):41,00,00,00") << "l" << int(REG_EXPAND_SZ) << QByteArray("A\0\0\0", 4);
+        QTest::newRow("hex(N) with a space") << QByteArray("\"n\"=hex(2) :41,00") << "n" << int(REG_NONE) << none;
+        QTest::newRow("odd-length hex(1)") << QByteArray("\"odd\"=hex(1):41,00,42") << "odd" << int(REG_SZ) << QByteArray("A\0B", 3);
+        QTest::newRow("continuation after a comma") << QByteArray("\"h\"=hex:01,\\\n02") << "h" << int(REG_BINARY) << QByteArray("\1\2", 2);
+        QTest::newRow("continuation with text after it") << QByteArray("\"n\"=hex:01,\\ x\n  02") << "n" << int(REG_BINARY) << QByteArray("\1\2", 2);
+        QTest::newRow("continuation onto an empty line") << QByteArray("\"j\"=hex:01,\\\n\n\"k\"=\"x\"") << "j" << int(REG_BINARY) << QByteArray("\1", 1);
+        QTest::newRow("continuation before a comma") << QByteArray("\"l\"=hex:01,\\\n  ,02") << "l" << int(REG_NONE) << none;
+        QTest::newRow("continuation takes a value line") << QByteArray("\"m\"=hex:01,\\\n\"x\"=\"1\"") << "x" << -1 << none;
+        QTest::newRow("continuation at the end") << QByteArray("\"z\"=hex:01,\\") << "z" << int(REG_NONE) << none;
+    }
+    void valueFormsAreReadAsWineReadsThem()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QByteArray, raw);
+        QTemporaryDir dir;
+        auto hive = loadText(dir, orv::test::kMachineHeader + "\n[Software\\\\Forms] 1\n" + line);
+        QVERIFY(hive);
+        const WineHive::Id key = find(*hive, "Software\\Forms");
+        QVERIFY(key);
+        // Looked up alone, and with the key's values read.
+        WineHive::Value alone;
+        const bool found = hive->findValue(key, name.toLower().toStdString(), alone);
+        QCOMPARE(found, type >= 0);
+        const auto& values = hive->values(key);
+        const auto it = std::find_if(values.begin(), values.end(), [&](const WineHive::Value& v) { return v.name == name.toStdString(); });
+        QCOMPARE(it != values.end(), type >= 0);
+        if (type < 0)
+            return;
+        for (const WineHive::Value& value : {alone, *it}) {
+            QCOMPARE(int(value.type), type);
+            QCOMPARE(bytes(value.raw), raw);
+        }
+    }
+
+    void keyLinesMayBeIndented()
+    {
+        QTemporaryDir dir;
+        auto hive = loadText(dir, orv::test::kMachineHeader + "\n  [Software\\\\A] 1\n\"a\"=\"1\"\n\t[Software\\\\B] 1\n"
+                                                               "  #time=1dd8bac54e55428\n\v[Software\\\\C] 1\n \"c\"=\"1\"\n");
+        QVERIFY(hive);
+        QCOMPARE(keysOf(dump(*hive)), QStringList({"", "Software", "Software\\A", "Software\\B", "Software\\C"}));
+        QCOMPARE(hive->values(find(*hive, "Software\\A")).size(), std::size_t(1));
+        QCOMPARE(hive->values(find(*hive, "Software\\C")).size(), std::size_t(1));
+    }
+
+    // What is read, written back unchanged and read again is what was read,
+    // wherever the writer puts a block and whatever the file's blocks end in.
+    void writingChangesNothingTheNextReadSees_data()
+    {
+        QTest::addColumn<QByteArray>("blocks");
+        QTest::addColumn<QStringList>("keys");  // as read, spelled as Wine keeps them
+        QTest::newRow("continuation at the end of the file, blocks out of order")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=\"1\"\n\n[Software\\\\A] 1\n\"a\"=hex:01,\\")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("the same ending in a newline")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=\"1\"\n\n[Software\\\\A] 1\n\"a\"=hex:01,\\\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("continuation taking the empty line before a key line, blocks out of order")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=hex:01,\\\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("continuation with a quoted text after it, taking the block's empty line")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=hex:01,0c\\ \"end\"\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("continuation taking a key line")
+            << QByteArray("\n[Software\\\\Z] 1\n\"v\"=hex:01,\\\n[Software\\\\Y] 1\n\"y\"=\"1\"\n\n[Software\\\\X] 1\n")
+            << QStringList({"", "Software", "Software\\X", "Software\\Z"});
+        QTest::newRow("a key spelled two ways, its subkey's line first")
+            << QByteArray("\n[Software\\\\x\\\\y] 1\n\"v\"=\"1\"\n\n[Software\\\\X] 1\n\"w\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\x", "Software\\x\\y"});
+        QTest::newRow("a parent spelled two ways, out of order")
+            << QByteArray("\n[Software\\\\A\\\\y] 1\n\"v\"=\"1\"\n\n[Software\\\\a\\\\x] 1\n\"w\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\A\\x", "Software\\A\\y"});
+        QTest::newRow("two blocks of a key in two spellings")
+            << QByteArray("\n[Software\\\\Twice] 1\n\"a\"=\"1\"\n\"b\"=\"1\"\n\n[Software\\\\Other] 1\n\"o\"=\"1\"\n\n"
+                          "[software\\\\TWICE] 1\n\"B\"=\"2\"\n\"c\"=\"2\"\n")
+            << QStringList({"", "Software", "Software\\Other", "Software\\Twice"});
+        QTest::newRow("a name twice in one block")
+            << QByteArray("\n[Software\\\\B] 1\n\"a\"=\"1\"\n\"A\"=\"2\"\n\n[Software\\\\A] 1\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("no empty lines between blocks")
+            << QByteArray("\n[Software\\\\B] 1\n\"b\"=\"1\"\n[Software\\\\A] 1\n\"a\"=\"1\"")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("the root's own block, a link without values")
+            << QByteArray("\n[] 1\n#link\n\n[Software\\\\A] 1\n\"a\"=\"1\"\n")
+            << QStringList({"", "Software", "Software\\A"});
+        QTest::newRow("CR LF lines, empty hex data written anew")
+            << QByteArray("\r\n[Software\\\\B] 1\r\n\"b\"=hex:\r\n\"b\"=hex:\r\n\r\n[Software\\\\A] 1\r\n\"a\"=hex(7):\r\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+        QTest::newRow("CR LF lines, out of order")
+            << QByteArray("\r\n[Software\\\\B] 1\r\n\"b\"=hex:01,\\\r\n  02\r\n\r\n[Software\\\\A] 1\r\n\"a\"=\"1\"\r\n")
+            << QStringList({"", "Software", "Software\\A", "Software\\B"});
+    }
+    void writingChangesNothingTheNextReadSees()
+    {
+        QFETCH(QByteArray, blocks);
+        QFETCH(QStringList, keys);
+        QTemporaryDir dir;
+        auto hive = loadText(dir, orv::test::kMachineHeader + blocks);
+        QVERIFY(hive);
+        const QStringList read = dump(*hive);
+        QCOMPARE(keysOf(read), keys);
+        const orv::platform::LargeString text = hive->serialize();
+        QVERIFY(orv::test::writeFile(dir.filePath("again.reg"), QByteArray(text.data(), qsizetype(text.size()))));
+        QString error;
+        auto again = WineHive::load(dir.filePath("again.reg"), &error);
+        QVERIFY2(again, qPrintable(error));
+        QCOMPARE(dump(*again), read);
+        // Every key written anew reads back the same.
+        std::vector<WineHive::Id> pending{WineHive::kRoot};
+        while (!pending.empty()) {
+            const WineHive::Id key = pending.back();
+            pending.pop_back();
+            hive->editValues(key);
+            pending.insert(pending.end(), hive->children(key).begin(), hive->children(key).end());
+        }
+        const orv::platform::LargeString anew = hive->serialize();
+        QVERIFY(orv::test::writeFile(dir.filePath("anew.reg"), QByteArray(anew.data(), qsizetype(anew.size()))));
+        auto fromAnew = WineHive::load(dir.filePath("anew.reg"), &error);
+        QVERIFY2(fromAnew, qPrintable(error));
+        QCOMPARE(dump(*fromAnew), read);
+        // And a change elsewhere, saved, keeps it too.
+        hive->editValues(find(*hive, "Software")).push_back({"changed", REG_DWORD, std::string(4, '\0')});
+        QVERIFY2(hive->save(&error), qPrintable(error));
+        auto saved = WineHive::load(dir.filePath("system.reg"), &error);
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(dump(*saved), dump(*hive));
+    }
+
+    // In a key line every backslash, "\\\\" or "\\x5c", separates levels, as
+    // Wine reads it; "\\x" takes up to four hex digits; a NUL is a character.
+    // Written anew, each key reads back as it was.
+    void keyLineEscapesAreReadAsWineReadsThem()
+    {
+        QTemporaryDir dir;
+        auto hive = loadText(dir, orv::test::kMachineHeader + "\n[Software\\\\a\\x5c-b] 1\n\"v\"=\"1\"\n"
+                                                               "\n[Software\\\\c\\x005cd] 1\n\"v\"=\"2\"\n"
+                                                               "\n[Software\\\\e\\x5cf] 1\n\"v\"=\"3\"\n"
+                                                               "\n[Software\\\\g\\x0h] 1\n\"v\"=\"4\"\n");
+        QVERIFY(hive);
+        const QStringList keys = {"", "Software", "Software\\a", "Software\\a\\-b", "Software\\c", "Software\\c\\d",
+                                  QString::fromUtf8("Software\\e\xD7\x8F"), QString::fromUtf8("Software\\g\0h", 12)};
+        QCOMPARE(keysOf(dump(*hive)), keys);
+        std::vector<WineHive::Id> pending{WineHive::kRoot};
+        while (!pending.empty()) {
+            const WineHive::Id key = pending.back();
+            pending.pop_back();
+            hive->editValues(key);
+            pending.insert(pending.end(), hive->children(key).begin(), hive->children(key).end());
+        }
+        const QStringList read = dump(*hive);
+        QString error;
+        QVERIFY2(hive->save(&error), qPrintable(error));
+        const QByteArray text = orv::test::readFile(dir.filePath("system.reg"));
+        QVERIFY2(text.contains("\n[Software\\\\a\\\\-b] ") && text.contains("\n[Software\\\\g\\0h] "), text.constData());
+        auto again = WineHive::load(dir.filePath("system.reg"), &error);
+        QVERIFY2(again, qPrintable(error));
+        QCOMPARE(dump(*again), read);
+        QCOMPARE(keysOf(read), keys);
+    }
+
+    // A file with CR LF line ends keeps them, and gains no lines, when a key
+    // is written anew.
+    void crLfFileKeepsItsLineEnds()
+    {
+        QTemporaryDir dir;
+        QByteArray text = sample();
+        text.replace("\n", "\r\n");
+        auto hive = loadText(dir, text);
+        QVERIFY(hive);
+        hive->editValues(find(*hive, "Software\\Classes\\MIME\\Database\\Charset\\GBK")).push_back({"Added", REG_DWORD, std::string(4, '\0')});
+        QString error;
+        QVERIFY2(hive->save(&error), qPrintable(error));
+        const QByteArray written = orv::test::readFile(dir.filePath("system.reg"));
+        QCOMPARE(written.count('\n'), text.count('\n') + 1);  // the added value's line
+        QCOMPARE(written.count("\r\n"), written.count('\n'));
+        QVERIFY(!written.contains("\r\n\r\n\r\n"));
+    }
+
     void aKeyTwiceInTheFileKeepsBothBlocksValues()
     {
         QTemporaryDir dir;
@@ -335,7 +690,8 @@ private slots:
         QVERIFY(hive);
         const auto& values = hive->values(find(*hive, "Software\\Twice"));
         QCOMPARE(values.size(), std::size_t(3));
-        QCOMPARE(values[1].name, std::string("B"));
+        // Wine keeps the first spelling of a name and the last data.
+        QCOMPARE(values[1].name, std::string("b"));
         QCOMPARE(values[1].raw, utf16(std::u16string(u"2") + char16_t(0)));
         QCOMPARE(hive->children(find(*hive, "Software")).size(), std::size_t(2));
     }

@@ -9,12 +9,15 @@
 #include "RegistryFixtures.h"
 #include "RegistryStore.h"
 #include "TempWinePrefix.h"
+#include "WineImportScript.h"
 #include "WineRegistry.h"
 #include "WineServer.h"
 
 #include <QtTest>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +129,71 @@ QString makeServerLock(const QString& prefix, const QString& tmp)
     return writeFile(lock, {}) ? lock : QString();
 }
 
+// A writer of this program at work in another process: it holds its new
+// file "<file>.orvintale-<pid>.tmp" (and its lock) until the object goes.
+class WriterAtWork {
+public:
+    explicit WriterAtWork(const QString& file)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        const QByteArray base = QFile::encodeName(file);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const QByteArray temp = base + ".orvintale-" + QByteArray::number(::getpid()) + ".tmp";
+            const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
+            if (::write(ready[1], &ok, 1) != 1)
+                ::_exit(1);
+            char byte;
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::unlink(temp.constData());
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ok = '0';
+        working_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+        temp_ = file + QStringLiteral(".orvintale-%1.tmp").arg(pid_);
+    }
+    ~WriterAtWork()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    bool working() const { return working_; }
+    const QString& temp() const { return temp_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool working_ = false;
+    QString temp_;
+};
+
+// The id of a process that has ended (and whose id no process has now).
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return ::kill(child, 0) != 0 ? child : 0;
+}
+
+QString utf16Text(const QByteArray& le)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(le.constData() + 2), (le.size() - 2) / 2);
+}
+
 }  // namespace
 
 class WineRegistryTest : public QObject {
@@ -148,7 +216,7 @@ private slots:
         for (const char* name : {"_x", "Z", "a", "B2", "10", "9", "\xC3\x84rger"})
             QVERIFY(createKey(HKEY_LOCAL_MACHINE, QByteArray("Software\\Names\\") + name));
         QCOMPARE(subKeyNames(HKEY_LOCAL_MACHINE, "software\\names"),
-                 QStringList({"10", "9", "a", "b", "B2", "Z", "_x", QString::fromUtf8("\xC3\x84rger")}));
+                 QStringList({"10", "9", "_x", "a", "b", "B2", "Z", QString::fromUtf8("\xC3\x84rger")}));  // as Wine orders them
         QVERIFY(keyExists(HKEY_LOCAL_MACHINE, "software\\names\\\xC3\xA4RGER"));
 
         // Every type and its bytes come back exactly; text in any language.
@@ -403,10 +471,17 @@ private slots:
         QVERIFY(prefix.ok());
         QVERIFY(QFile::setPermissions(prefix.machinePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         const QByteArray before = prefix.machineText();
+        MessageRecorder messages;
         QVERIFY(!setString(HKEY_LOCAL_MACHINE, kUninstall + "\\Native", "DisplayName", "x"));
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Native").toUtf8().constData()), ERROR_ACCESS_DENIED);
         QVERIFY(!createKey(HKEY_LOCAL_MACHINE, "Software\\New"));
         QCOMPARE(prefix.machineText(), before);
+        // Each refusal says why.
+        QCOMPARE(messages.requests.size(), 3);
+        for (const auto& request : messages.requests)
+            QVERIFY2(request.text.contains(prefix.machinePath()) && request.text.contains("read-only") &&
+                         request.text.contains("not changed"),
+                     qPrintable(request.text));
         QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + "\\Native", "DisplayName"),
                  std::optional<QString>("Native program"));
         QVERIFY(setString(HKEY_CURRENT_USER, "Software\\Still", "v", "writable"));
@@ -524,6 +599,211 @@ private slots:
         QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Written", "v", "x"));  // two changes: key, value
         QCOMPARE(lockedWhileReplacing, QList<bool>({true, true, true, true}));
         QVERIFY(!lockedForOthers(lock));  // and free again afterwards
+        QVERIFY(prefix.machineText().contains("[Software\\\\Written] "));
+    }
+
+    // Names Wine keeps apart (its server does not join every pair that a
+    // plain upper-casing joins) stay apart: all are listed, each keeps its
+    // values, and a write elsewhere in the file keeps every one.
+    void namesWineKeepsApartStayApart()
+    {
+        const QList<QByteArray> names = {"XS", "X\\x17f", "XI", "X\\x131", "Y\\xb5", "Y\\x39c", "\\x3c3", "\\x3c2"};
+        QByteArray blocks;
+        for (const QByteArray& name : names)
+            blocks += "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\" + name +
+                      "] 1797240000\n\"DisplayName\"=\"" + name + "\"\n\"UninstallString\"=\"x\"\n";
+        TempWinePrefix prefix(blocks);
+        QVERIFY(prefix.ok());
+        QCOMPARE(subKeyNames(HKEY_LOCAL_MACHINE, kUninstall).size(), names.size());
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + QString::fromUtf8("\\X\xC5\xBF"), "DisplayName"),
+                 std::optional<QString>(QString::fromUtf8("X\xC5\xBF")));
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + "\\XS", "DisplayName"), std::optional<QString>("XS"));
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, kUninstall + QString::fromUtf8("\\Y\xC2\xB5"), "Comments", "mine"));
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Elsewhere", "v", "x"));
+        for (const QByteArray& name : names)
+            QVERIFY2(prefix.machineText().contains("Uninstall\\\\" + name + "] "), name.constData());
+        QVERIFY(useWinePrefixAgain(prefix));
+        QCOMPARE(subKeyNames(HKEY_LOCAL_MACHINE, kUninstall).size(), names.size());
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + QString::fromUtf8("\\Y\xCE\x9C"), "Comments"), std::nullopt);
+    }
+
+    // A value of odd-length text (hex(1) data that Wine keeps as it is)
+    // written back as it reads stays as it is, and a rewrite of its key
+    // keeps it.
+    void oddLengthTextStaysAsWineKeepsIt()
+    {
+        TempWinePrefix prefix("\n[Software\\\\Odd] 1797240000\n#time=1dd8bac54e55428\n\"odd\"=hex(1):41,00,42\n");
+        QVERIFY(prefix.ok());
+        const std::optional<TypedData> read = readRaw(HKEY_LOCAL_MACHINE, "Software\\Odd", "odd");
+        QVERIFY(read);
+        const QByteArray before = prefix.machineText();
+        QVERIFY(setRaw(HKEY_LOCAL_MACHINE, "Software\\Odd", "odd", read->type, read->data));
+        QCOMPARE(prefix.machineText(), before);
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Odd", "other", "x"));
+        QVERIFY(prefix.machineText().contains("\n\"odd\"=hex(1):41,00,42\n"));
+    }
+
+    // A writer killed after it wrote its new file leaves that file; the
+    // next write removes what writers that have gone left, and nothing else.
+    void leftoversOfWritersThatHaveGoneAreRemoved()
+    {
+        TempWinePrefix prefix(kPrograms);
+        QVERIFY(prefix.ok());
+        const pid_t killed = ::fork();
+        if (killed == 0) {
+            orv::platform::setWineReplaceHook([](const QString&) { ::raise(SIGKILL); });
+            setString(HKEY_LOCAL_MACHINE, "Software\\Killed", "v", "x");
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(killed, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        const QString killedTemp = prefix.machinePath() + QStringLiteral(".orvintale-%1.tmp").arg(killed);
+        QVERIFY(QFile::exists(killedTemp));
+
+        const pid_t ended = endedProcess();
+        QVERIFY(ended > 0);
+        const QString endedUserTemp = prefix.userPath() + QStringLiteral(".orvintale-%1.tmp").arg(ended);
+        const QString unlockedOfLiveProcess = prefix.machinePath() + QStringLiteral(".orvintale-%1.tmp").arg(::getppid());
+        const QStringList others = {prefix.machinePath() + ".orvintale-x1.tmp",
+                                    prefix.machinePath() + QStringLiteral(".orvintale-%1.tmp.keep").arg(ended),
+                                    prefix.folder() + QStringLiteral("/other.reg.orvintale-%1.tmp").arg(ended),
+                                    unlockedOfLiveProcess};
+        QStringList left = others;
+        left << endedUserTemp;
+        for (const QString& file : left)
+            QVERIFY(writeFile(file, "left"));
+        WriterAtWork atWork(prefix.machinePath());
+        QVERIFY(atWork.working());
+
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Next", "v", "x"));
+        QVERIFY(!QFile::exists(killedTemp));
+        QVERIFY(!QFile::exists(endedUserTemp));
+        QVERIFY(QFile::exists(atWork.temp()));
+        for (const QString& file : others)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+        QVERIFY(!prefix.machineText().contains("Killed"));
+    }
+
+    // A registry file that is a symbolic link is written through the link,
+    // as Wine writes it: the file it names is replaced in its own folder.
+    void linkedFileIsWrittenThroughTheLink_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute link") << false;
+        QTest::newRow("relative link") << true;
+    }
+    void linkedFileIsWrittenThroughTheLink()
+    {
+        QFETCH(bool, relative);
+        TempWinePrefix prefix(kPrograms, {}, false);
+        QVERIFY(prefix.ok());
+        QTemporaryDir shared;
+        const QString target = shared.filePath("system.reg");
+        QVERIFY(QFile::rename(prefix.machinePath(), target));
+        QVERIFY(QFile::link(relative ? QDir(prefix.folder()).relativeFilePath(target) : target, prefix.machinePath()));
+        QVERIFY(useWinePrefixAgain(prefix));
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Through", "v", "the link"));
+        QVERIFY(QFileInfo(prefix.machinePath()).isSymLink());
+        QVERIFY(readFile(target).contains("[Software\\\\Through] "));
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"system.reg"});
+        QCOMPARE(QDir(prefix.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"system.reg", "user.reg", "userdef.reg"}));
+        // Read back through the link, also by another registry.
+        QVERIFY(useWinePrefixAgain(prefix));
+        QCOMPARE(readString(HKEY_LOCAL_MACHINE, "Software\\Through", "v"), std::optional<QString>("the link"));
+    }
+
+    // A file with other names (hard links) cannot be replaced without
+    // leaving the others behind: it is left as it is, and the message says why.
+    void hardLinkedFileIsLeftAsItIs()
+    {
+        TempWinePrefix prefix(kPrograms);
+        QVERIFY(prefix.ok());
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.filePath("shared-system.reg");
+        QVERIFY(::link(QFile::encodeName(prefix.machinePath()).constData(), QFile::encodeName(other).constData()) == 0);
+        const QByteArray before = prefix.machineText();
+        const FileIdentity file = identity(prefix.machinePath());
+        MessageRecorder messages;
+        QVERIFY(!setString(HKEY_LOCAL_MACHINE, "Software\\Linked", "v", "x"));
+        QCOMPARE(messages.requests.size(), 1);
+        const QString text = messages.requests[0].text;
+        QVERIFY2(text.contains(prefix.machinePath()) && text.contains("hard link") && text.contains("not changed"),
+                 qPrintable(text));
+        QCOMPARE(prefix.machineText(), before);
+        QVERIFY(identity(prefix.machinePath()) == file);
+        QVERIFY(!keyExists(HKEY_LOCAL_MACHINE, "Software\\Linked"));
+        QVERIFY(setString(HKEY_CURRENT_USER, "Software\\Still", "v", "writable"));  // the other files are not shared
+    }
+
+    // The change file for Wine's "reg import" names values as the import
+    // reads them: line breaks escaped, every UTF-16 unit as it is.
+    void importScriptNamesValuesAsTheImportReadsThem()
+    {
+        using orv::platform::WineChange;
+        const std::vector<WineChange> changes = {
+            {WineChange::SetValue, 0, "Software\\App", {"line\nbreak\rx \"q\" b\\s", REG_SZ, std::string("a\0\0\0", 4)}},
+            {WineChange::SetValue, 0, "Software\\App", {"lone \xED\xA0\x80 \xF0\x9F\x98\x80", REG_DWORD, std::string(4, '\0')}},
+            {WineChange::DeleteValue, 1, "Software\\K\xC3\xA9y", {"gone\n", REG_NONE, {}}},
+        };
+        const QString text = utf16Text(orv::platform::wineImportScript(changes));
+        QVERIFY2(text.contains("[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"line\\nbreak\\rx \\\"q\\\" b\\\\s\"=hex(1):61,00,00,00\r\n"),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\"lone ") + QChar(0xD800) + QStringLiteral(" ") + QString::fromUtf8("\xF0\x9F\x98\x80") +
+                               "\"=hex(4):00,00,00,00"),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("[HKEY_CURRENT_USER\\Software\\K\xC3\xA9y]\r\n\"gone\\n\"=-")), qPrintable(text));
+    }
+
+    // While a server runs, a change that Wine's import cannot make exactly
+    // is refused with a message, never reported as made.
+    void changesWinesImportCannotMakeAreRefusedWhileAServerRuns()
+    {
+        QTemporaryDir tmp;
+        TempWinePrefix prefix(kPrograms);
+        QVERIFY(prefix.ok());
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString lock = makeServerLock(prefix.folder(), tmp.path());
+        QVERIFY(!lock.isEmpty());
+        LockHolder running(lock);
+        QVERIFY(running.held());
+        qputenv("ORVINTALE_WINE", "/bin/true");  // takes every import
+        MessageRecorder messages;
+        QVERIFY(!createKey(HKEY_LOCAL_MACHINE, "Software\\Line\nBreak"));
+        QVERIFY(!setRaw(HKEY_LOCAL_MACHINE, "Software\\App", "v", REG_SZ, QByteArray("no terminating NUL")));
+        QVERIFY(!setRaw(HKEY_LOCAL_MACHINE, "Software\\App", "v", REG_MULTI_SZ, QByteArray("a\0b", 3)));
+        QCOMPARE(messages.requests.size(), 3);
+        for (const auto& request : messages.requests)
+            QVERIFY2(request.text.contains("not changed") && request.text.contains("wineserver -k") &&
+                         request.text.contains("Wine's reg import"),
+                     qPrintable(request.text));
+        QVERIFY(messages.requests[0].text.contains("line break"));
+        // What the import carries goes to Wine.
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\App", "line\nbreak", "x"));
+        QVERIFY(setRaw(HKEY_LOCAL_MACHINE, "Software\\App", "empty", REG_SZ, QByteArray()));
+        QCOMPARE(messages.requests.size(), 3);
+    }
+
+    // The files are written before a server is kept from starting, which
+    // gives up when kept waiting for seconds: it is kept only while the
+    // new files replace the old.
+    void serverIsKeptFromStartingOnlyWhileFilesAreReplaced()
+    {
+        QTemporaryDir tmp;
+        TempWinePrefix prefix(kPrograms);
+        QVERIFY(prefix.ok());
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        const QString lock = makeServerLock(prefix.folder(), tmp.path());
+        QVERIFY(!lock.isEmpty());
+        QList<bool> lockedWhileWriting;
+        orv::platform::setWineWriteHook([&](const QString& file) {
+            QCOMPARE(file, prefix.machinePath());
+            lockedWhileWriting << lockedForOthers(lock);
+        });
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Written", "v", "x"));
+        orv::platform::setWineWriteHook(nullptr);
+        QCOMPARE(lockedWhileWriting, QList<bool>({false, false}));  // two changes: key, value
         QVERIFY(prefix.machineText().contains("[Software\\\\Written] "));
     }
 
