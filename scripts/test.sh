@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test offscreen, then
 # builds and runs the whole suite again under AddressSanitizer (with its leak
-# checker) and UndefinedBehaviorSanitizer. A failed build stops at once; a
-# failed test or any sanitizer finding fails the run after both suites ran.
-# Both CTest summaries are printed at the end.
+# checker) and UndefinedBehaviorSanitizer, then fuzzes the two file readers.
+# A failed build stops at once; a failed test, any sanitizer finding or a
+# fuzzing finding fails the run after everything ran. The summaries are
+# printed at the end.
 #
 # Settings (environment):
 #   ORV_BUILD_DIR        the normal build's folder (default build-test)
 #   ORV_ASAN_BUILD_DIR   the sanitizer build's folder (default build-asan)
 #   ORV_SANITIZERS=0     skip the sanitizer build (a quicker local run)
+#   ORV_FUZZ=0           skip the fuzzing (scripts/fuzz.sh; ORV_FUZZ_SECONDS per target)
 #   ORV_JOBS             parallel compile and test jobs (default: the cores)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -103,6 +105,21 @@ if [ "${ORV_SANITIZERS:-1}" != 0 ]; then
     summaries+=("Sanitizer findings: $(find "$logs" -type f | wc -l) report file(s) in $asan_dir/sanitizer-logs" "")
     failed=1
   fi
+fi
+
+if [ "${ORV_FUZZ:-1}" != 0 ]; then
+  # The two readers of outside files (registry editor files, a Wine prefix's
+  # registry files) under libFuzzer for a minute each; a crash, a sanitizer
+  # finding or a read-write-read difference fails the run.
+  section "Fuzzing"
+  set +e
+  fuzz_log="${ORV_FUZZ_BUILD_DIR:-build-fuzz}/fuzz-run.log"
+  mkdir -p "$(dirname "$fuzz_log")"
+  scripts/fuzz.sh 2>&1 | tee "$fuzz_log"
+  rc=${PIPESTATUS[0]}
+  set -e
+  summaries+=("== fuzzing ==" "$(sed -n '/^==== Fuzzing ====$/,$p' "$fuzz_log" | tail -n +2)" "")
+  if [ "$rc" -ne 0 ]; then failed=1; fi
 fi
 
 section "Summary"
