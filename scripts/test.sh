@@ -13,6 +13,7 @@
 #   ORV_FUZZ=0           skip the fuzzing (scripts/fuzz.sh; ORV_FUZZ_SECONDS per target)
 #   ORV_JOBS             parallel compile and test jobs (default: the cores)
 set -euo pipefail
+started=$(date +%s)
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$top"
 scripts/install-deps.sh
@@ -35,7 +36,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-section() { printf '\n==== %s ====\n' "$*"; }
+section() { printf '\n==== %s ==== (%s)\n' "$*" "$(date +%T)"; }
 
 build() {
   local dir=$1
@@ -124,6 +125,8 @@ fi
 
 section "Summary"
 printf '%s\n' "${summaries[@]}"
+elapsed=$(($(date +%s) - started))
+printf 'Whole run: %d min %02d s\n' $((elapsed / 60)) $((elapsed % 60))
 if [ "$failed" -ne 0 ]; then
   echo "FAILED"
   exit 1
