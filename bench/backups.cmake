@@ -1,9 +1,6 @@
 # The backup manager with 20,000 uninstall entries and 1,000 backups: the
 # all-entries export and its LoadText (goal < 0.5 s), panggil_Nodes (goal
 # < 0.2 s). Run: <build>/bench/bench_backups [--entries N] [--files F] [--runs R].
-if(NOT TARGET orv_backups)
-  return()
-endif()
 add_executable(bench_backups ${CMAKE_CURRENT_LIST_DIR}/bench_backups.cpp)
 target_link_libraries(bench_backups PRIVATE orv_backups)
 if(ORV_BUILD_TESTS)

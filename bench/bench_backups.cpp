@@ -10,16 +10,16 @@
 //    then), and a click on the saved backup, which shows it up to the limit.
 // Prints the median and best of each.
 
-#include "BackupExport.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupFolder.h"
+#include "backups/BackupText.h"
+#include "backups/FrmBackupRegistry.h"
 #include "BenchRegistry.h"
-#include "BackupFolder.h"
-#include "BackupText.h"
-#include "Check.h"
-#include "FrmBackupRegistry.h"
-#include "ListView.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "RegistryStore.h"
+#include "controls/Check.h"
+#include "platform/MessageBox.h"
+#include "product/MainWindowHost.h"
+#include "regapi/CurrentRegistry.h"
+#include "ui/ListView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,12 +40,12 @@ namespace {
 using bench::entryName;
 using bench::setString;
 
-class BenchHost : public QWidget, public orv::platform::MainWindowHost {
+class BenchHost : public QWidget, public orv::product::MainWindowHost {
 public:
-    BenchHost() : list_(new orv::platform::ListView(this)) {}
+    BenchHost() : list_(new orv::ui::ListView(this)) {}
     QWidget* hostWindow() override { return this; }
-    orv::platform::ListView& hostList() override { return *list_; }
-    QString uninstallKeyPath() const override { return orv::backups::kUninstallKeyPath; }
+    orv::ui::ListView& hostList() override { return *list_; }
+    QString uninstallKeyPath() const override { return orv::product::kUninstallKeyPath; }
     void New_Refresh() override {}
     int ChkUninstallValue() override { return 1; }
     void showBackupMenu(QPoint) override {}
@@ -53,12 +53,12 @@ public:
     void beforeEntryReplaced(const QString&) override {}
 
 private:
-    orv::platform::ListView* list_;
+    orv::ui::ListView* list_;
 };
 
 bool populate(int entries)
 {
-    orv::platform::RegistryTransaction transaction;
+    orv::regapi::RegistryTransaction transaction;
     for (int i = 0; i < entries; ++i) {
         const QByteArray name = entryName(i);
         HKEY key = 0;
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     QTemporaryDir home, store;
     qputenv("ORVINTALE_HOME", home.path().toUtf8());
     QString error;
-    if (!orv::platform::useRegistryFolder(store.path(), &error)) {
+    if (!orv::regapi::useRegistryFolder(store.path(), &error)) {
         std::fprintf(stderr, "cannot open a store: %s\n", qPrintable(error));
         return 1;
     }

@@ -5,8 +5,8 @@
 // and (b) creating the entries, one change per value and all in one change.
 // Checks that both reads give the same names and display names.
 //   bench_registry [entries=20000]
-#include "ModRegistry.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "registry/ModRegistry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     QString error;
-    if (!orv::platform::useRegistryFolder(perValue.path(), &error)) {
+    if (!orv::regapi::useRegistryFolder(perValue.path(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -50,16 +50,16 @@ int main(int argc, char** argv)
     createEntries(count);
     const double createEach = seconds(timer);
 
-    orv::platform::useRegistryFolder(oneChange.path());
+    orv::regapi::useRegistryFolder(oneChange.path());
     timer.restart();
     {
-        orv::platform::RegistryTransaction transaction;
+        orv::regapi::RegistryTransaction transaction;
         createEntries(count);
         transaction.commit();
     }
     const double createOnce = seconds(timer);
 
-    orv::platform::useRegistryFolder(perValue.path());  // a fresh connection: nothing cached
+    orv::regapi::useRegistryFolder(perValue.path());  // a fresh connection: nothing cached
     timer.restart();
     QStringList names, displayNames;
     ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, kUninstall, names);
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    orv::platform::useRegistryFolder(perValue.path());
+    orv::regapi::useRegistryFolder(perValue.path());
     timer.restart();
     QStringList bulkNames, bulkDisplayNames;
     ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstall, kValues[0], bulkNames, bulkDisplayNames);

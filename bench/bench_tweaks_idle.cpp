@@ -6,9 +6,9 @@
 // check box that polls the pointer would. Runs on the platform given by
 // QT_QPA_PLATFORM (offscreen when unset).
 
-#include "Check.h"
-#include "RegistryStore.h"
-#include "frmtweak.h"
+#include "controls/Check.h"
+#include "policies/frmtweak.h"
+#include "regapi/CurrentRegistry.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     QString error;
-    if (!dir.isValid() || !orv::platform::useRegistryFolder(dir.path(), &error)) {
+    if (!dir.isValid() || !orv::regapi::useRegistryFolder(dir.path(), &error)) {
         std::fprintf(stderr, "bench_tweaks_idle: cannot open a temporary store: %s\n", qPrintable(error));
         return 1;
     }

@@ -2,7 +2,7 @@
 # verified against its Argon2id hash (goal: 0.05 s to 0.5 s, slow enough to
 # make guessing expensive, fast enough to feel instant).
 add_executable(bench_login ${CMAKE_CURRENT_LIST_DIR}/bench_login.cpp)
-target_link_libraries(bench_login PRIVATE orv_protection orv_platform Qt6::Core)
+target_link_libraries(bench_login PRIVATE orv_protection orv_regapi Qt6::Core)
 if(ORV_BUILD_TESTS)
   # One run as a test, so that the benchmark keeps working.
   add_test(NAME bench_login_smoke COMMAND bench_login 1)

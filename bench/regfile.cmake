@@ -4,7 +4,7 @@
 # [--entries N] [--runs R]. Goals, as whole processes: export < 0.25 s,
 # import < 0.5 s.
 add_executable(bench_regfile ${CMAKE_CURRENT_LIST_DIR}/bench_regfile.cpp)
-target_link_libraries(bench_regfile PRIVATE orv_regfile orv_platform Qt6::Core)
+target_link_libraries(bench_regfile PRIVATE orv_regfile orv_regapi Qt6::Core)
 target_compile_definitions(bench_regfile PRIVATE ORV_REG_TOOL="$<TARGET_FILE:orvintale-reg>")
 add_dependencies(bench_regfile orvintale-reg)
 if(ORV_BUILD_TESTS)

@@ -4,7 +4,7 @@
 // a double click, or Enter on a row) opens the program on the chosen one.
 // Its rules are WinePrefixChoice.
 
-#include "WinePrefixChoice.h"
+#include "app/WinePrefixChoice.h"
 
 #include <QDialog>
 

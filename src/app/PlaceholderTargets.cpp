@@ -2,7 +2,7 @@
 // reach but that are not built yet. Each does nothing; the window that
 // replaces it takes over its slot in CommandTargets.
 
-#include "CommandTargets.h"
+#include "app/CommandTargets.h"
 
 namespace orv::app {
 namespace {

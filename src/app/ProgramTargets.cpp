@@ -3,13 +3,13 @@
 // MainWindowHost side. Commands whose window does not exist yet fall back to
 // the placeholders.
 
-#include "BackupRoutines.h"
-#include "CommandTargets.h"
-#include "EntryCommands.h"
-#include "FrmMain.h"
-#include "FrmPilihLaporan.h"
-#include "frmPassword.h"
-#include "frmtweak.h"
+#include "app/CommandTargets.h"
+#include "app/FrmMain.h"
+#include "backups/BackupRoutines.h"
+#include "entries/EntryCommands.h"
+#include "policies/frmtweak.h"
+#include "protection/frmPassword.h"
+#include "reports/FrmPilihLaporan.h"
 
 namespace orv::app {
 namespace {

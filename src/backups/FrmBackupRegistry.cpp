@@ -1,18 +1,18 @@
-#include "FrmBackupRegistry.h"
+#include "backups/FrmBackupRegistry.h"
 
-#include "BackupExport.h"
-#include "BackupSave.h"
-#include "Check.h"
-#include "DragForm.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "Shell.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupSave.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "product/MainWindowHost.h"
+#include "ui/DragForm.h"
+#include "ui/FittedText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -100,7 +100,7 @@ QLabel* label(const QString& text, QWidget* parent, QRect where, const QString& 
     l->setFont(tahoma(bold));
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(wrap);
-    platform::setFittedText(l, text);
+    ui::setFittedText(l, text);
     return l;
 }
 
@@ -113,7 +113,7 @@ auto guarded(F f)
 
 // Reads host's list again once no modal window is open; nothing when the
 // host's window (and with it the host) is gone by then.
-void refreshListWhenIdle(QPointer<QWidget> owner, platform::MainWindowHost* host)
+void refreshListWhenIdle(QPointer<QWidget> owner, product::MainWindowHost* host)
 {
     if (!owner)
         return;
@@ -126,7 +126,7 @@ void refreshListWhenIdle(QPointer<QWidget> owner, platform::MainWindowHost* host
 
 }  // namespace
 
-FrmBackupRegistry::FrmBackupRegistry(platform::MainWindowHost& host, std::function<void()> backupRegistry)
+FrmBackupRegistry::FrmBackupRegistry(product::MainWindowHost& host, std::function<void()> backupRegistry)
     : QDialog(host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
       backupRegistry_(std::move(backupRegistry)), folder_(BackupFolder::ofProgram())
 {
@@ -150,7 +150,7 @@ void FrmBackupRegistry::buildControls()
     frame->setObjectName(QStringLiteral("XPFrame1"));
     frame->setGeometry(twips(120, 420, 8295, 3480));
 
-    TreeViewBackup = new platform::TreeView(frame);
+    TreeViewBackup = new ui::TreeView(frame);
     TreeViewBackup->setObjectName(QStringLiteral("TreeViewBackup"));
     TreeViewBackup->setGeometry(twips(120, 180, 2535, 3180));
     TreeViewBackup->setImageList(treePictures());
@@ -210,11 +210,11 @@ void FrmBackupRegistry::buildControls()
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
     // The timer's rule also runs as the name changes, so Save follows at once.
     connect(TxtSimpan, &QLineEdit::textChanged, this, guarded([this] { Timer1_Timer(); }));
-    connect(TreeViewBackup, &platform::TreeView::NodeClick, this, [this](const platform::Node& node) {
+    connect(TreeViewBackup, &ui::TreeView::NodeClick, this, [this](const ui::Node& node) {
         platform::runGuarded([&] { TreeViewBackup_NodeClick(node); });
     });
-    connect(TreeViewBackup, &platform::TreeView::DblClick, this, guarded([this] { TreeViewBackup_DblClick(); }));
-    connect(TreeViewBackup, &platform::TreeView::MouseDown, this,
+    connect(TreeViewBackup, &ui::TreeView::DblClick, this, guarded([this] { TreeViewBackup_DblClick(); }));
+    connect(TreeViewBackup, &ui::TreeView::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
                 platform::runGuarded([&] { TreeViewBackup_MouseDown(button, pos); });
             });
@@ -231,10 +231,10 @@ void FrmBackupRegistry::Form_Load()
 
 void FrmBackupRegistry::setInformasi(const QString& text)
 {
-    platform::setFittedText(LblInformasi, text);
+    ui::setFittedText(LblInformasi, text);
 }
 
-bool FrmBackupRegistry::isRoot(const platform::Node& node)
+bool FrmBackupRegistry::isRoot(const ui::Node& node)
 {
     return node.Key() == kRootKey;
 }
@@ -266,7 +266,7 @@ QString FrmBackupRegistry::wholeText() const
 
 void FrmBackupRegistry::setModeCaption(const QString& caption)
 {
-    platform::fitFontTo(chkBakup, caption, chkBakup->captionTextRect().width());
+    ui::fitFontTo(chkBakup, caption, chkBakup->captionTextRect().width());
     chkBakup->setCaption(caption);
 }
 
@@ -280,15 +280,15 @@ void FrmBackupRegistry::panggil_Nodes()
     const QStringList files = folder_.files();
     auto& nodes = TreeViewBackup->Nodes();
     nodes.Clear();
-    nodes.Add(QString(), platform::tvwLast, kRootKey, QStringLiteral("File Reg Backup"), 3);
+    nodes.Add(QString(), ui::tvwLast, kRootKey, QStringLiteral("File Reg Backup"), 3);
     for (const QString& file : files)
-        nodes.Add(kRootKey, platform::tvwChild, QString(), file, 2, 1);
+        nodes.Add(kRootKey, ui::tvwChild, QString(), file, 2, 1);
     nodes(kRootKey).setExpanded(true);
 }
 
 void FrmBackupRegistry::kembalikan_registry()
 {
-    const platform::Node node = TreeViewBackup->SelectedItem();
+    const ui::Node node = TreeViewBackup->SelectedItem();
     if (!node) {
         platform::MsgBox(QStringLiteral("Nothing to open!"), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
                          platform::kApplicationTitle);
@@ -307,7 +307,7 @@ void FrmBackupRegistry::kembalikan_registry()
 
 void FrmBackupRegistry::Hapus()
 {
-    const platform::Node node = TreeViewBackup->SelectedItem();
+    const ui::Node node = TreeViewBackup->SelectedItem();
     if (!node || isRoot(node)) {
         platform::MsgBox(QStringLiteral("Nothing to delete!"), platform::MsgButtons::Ok,
                          platform::MsgIcon::Exclamation, platform::kApplicationTitle);
@@ -397,7 +397,7 @@ void FrmBackupRegistry::Timer1_Timer()
     LblOK->setEnabled(!TxtSimpan->text().isEmpty());
 }
 
-void FrmBackupRegistry::TreeViewBackup_NodeClick(const platform::Node& node)
+void FrmBackupRegistry::TreeViewBackup_NodeClick(const ui::Node& node)
 {
     clearText();
     if (!node || isRoot(node))
@@ -419,7 +419,7 @@ void FrmBackupRegistry::TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint 
 void FrmBackupRegistry::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the window's body moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 

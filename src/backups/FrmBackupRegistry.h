@@ -5,9 +5,9 @@
 // a double click or the tree's menu, and deletes one. Save's rules are in
 // BackupSave.h, the files in BackupFolder.h, reading them in BackupText.h.
 
-#include "BackupFolder.h"
-#include "BackupText.h"
-#include "TreeView.h"
+#include "backups/BackupFolder.h"
+#include "backups/BackupText.h"
+#include "ui/TreeView.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -23,7 +23,7 @@ class Check;
 class XPButton;
 class XPFrame;
 }
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -35,13 +35,13 @@ public:
     // Creating the window loads it (Form_Load). backupRegistry is the main
     // window's Backup_Registry, which the check boxes run to export the
     // selected entry again; it also sets LblInformasi.
-    FrmBackupRegistry(platform::MainWindowHost& host, std::function<void()> backupRegistry);
+    FrmBackupRegistry(product::MainWindowHost& host, std::function<void()> backupRegistry);
 
     controls::Check* chkBakup = nullptr;
     controls::Check* CheckBSUS = nullptr;
     QLabel* LblBSUS = nullptr;
     QLabel* LblInformasi = nullptr;
-    platform::TreeView* TreeViewBackup = nullptr;
+    ui::TreeView* TreeViewBackup = nullptr;
     QPlainTextEdit* TxtBackup = nullptr;
     QLabel* Label1 = nullptr;  // "File :"
     QLineEdit* TxtSimpan = nullptr;
@@ -73,7 +73,7 @@ public:
     void chkBakup_Click();
     void CheckBSUS_Click();
     void Timer1_Timer();
-    void TreeViewBackup_NodeClick(const platform::Node& node);
+    void TreeViewBackup_NodeClick(const ui::Node& node);
     void TreeViewBackup_DblClick();
     void TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint pos);
 
@@ -94,9 +94,9 @@ private:
     void clearText();
     // chkBakup's caption, drawn smaller where it would not fit whole.
     void setModeCaption(const QString& caption);
-    static bool isRoot(const platform::Node& node);
+    static bool isRoot(const ui::Node& node);
 
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     std::function<void()> backupRegistry_;
     BackupFolder folder_;
     BackupContent content_;  // what TxtBackup shows and Save writes

@@ -4,15 +4,15 @@
 // Timer1 puts "?" into an empty command box every half second. "&OK" writes
 // both values and reloads the list; "&Cancel" writes nothing.
 
-#include "EntryRegistry.h"
-#include "EntryRules.h"
-#include "EntryWindow.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryRules.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 class QTimer;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -26,7 +26,7 @@ class FrmEditEntry : public EntryWindow {
     Q_OBJECT
 public:
     // edit: the key and the two values as read from the registry.
-    FrmEditEntry(platform::MainWindowHost& host, const EntryEdit& edit);
+    FrmEditEntry(product::MainWindowHost& host, const EntryEdit& edit);
 
     controls::XPFrame* Frame1;
     QLabel* LblRegName;
@@ -41,7 +41,7 @@ public:
     void LblBatal_Click();
 
 private:
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
     QString key_;
 };

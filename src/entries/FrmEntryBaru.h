@@ -6,13 +6,13 @@
 // writes both values and reloads the list. A key name that is already
 // registered is backed up first (the host's beforeEntryReplaced).
 
-#include "EntryRegistry.h"
-#include "EntryWindow.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -25,7 +25,7 @@ namespace orv::entries {
 class FrmEntryBaru : public EntryWindow {
     Q_OBJECT
 public:
-    explicit FrmEntryBaru(platform::MainWindowHost& host);
+    explicit FrmEntryBaru(product::MainWindowHost& host);
 
     QLabel* Picture1;
     controls::XPFrame* Frame1;
@@ -39,7 +39,7 @@ public:
     void LblBatal_Click();
 
 private:
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
 };
 

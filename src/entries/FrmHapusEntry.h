@@ -5,13 +5,13 @@
 // window with UninstallChosen, after which the opener starts the uninstall
 // flow; "&Cancel" closes it.
 
-#include "EntryRegistry.h"
-#include "EntryWindow.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -27,7 +27,7 @@ public:
     // The window's result when "&Uninstall" closed it.
     static constexpr int UninstallChosen = 2;
 
-    FrmHapusEntry(platform::MainWindowHost& host, const QString& keyName, const QString& displayName);
+    FrmHapusEntry(product::MainWindowHost& host, const QString& keyName, const QString& displayName);
 
     controls::XPFrame* Frame1;
     QLabel* LblDname;
@@ -41,7 +41,7 @@ public:
     void LblBatal_Click();
 
 private:
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
 };
 

@@ -4,13 +4,13 @@
 // boxes, "(Not available)" for what is missing. The two link pictures open
 // the help link and the "about" address with the desktop's handler.
 
-#include "EntryRules.h"
-#include "EntryWindow.h"
+#include "entries/EntryRules.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -26,7 +26,7 @@ class FrmInformasi : public EntryWindow {
     Q_OBJECT
 public:
     // Loading the window fills it with GetInformasi for the host's selected row.
-    explicit FrmInformasi(platform::MainWindowHost& host);
+    explicit FrmInformasi(product::MainWindowHost& host);
 
     QLabel* SidePicture;
     controls::XPFrame* Frame1;
@@ -52,7 +52,7 @@ private:
 };
 
 // GetInformasi: reads the selected row's registration afresh.
-EntryDetails GetInformasi(platform::MainWindowHost& host);
+product::UninstallEntry GetInformasi(product::MainWindowHost& host);
 
 // The working folder links are opened in: the user's home folder.
 QString linkWorkingFolder();

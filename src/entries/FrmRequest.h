@@ -4,7 +4,7 @@
 // unMSN.bat of the program's folder (MessengerRemoval). The window stays open
 // until "&Cancel".
 
-#include "EntryWindow.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 

@@ -4,14 +4,14 @@
 // the registration once the uninstaller has done its work. The phases are
 // UninstallPhases'; the window shows them.
 
-#include "EntryRegistry.h"
-#include "EntryWindow.h"
-#include "UninstallPhases.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryWindow.h"
+#include "entries/UninstallPhases.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -25,7 +25,7 @@ class FrmUninstall : public EntryWindow {
     Q_OBJECT
 public:
     // For the registration keyName, whose display name was read as displayName.
-    FrmUninstall(platform::MainWindowHost& host, const QString& keyName, const QString& displayName);
+    FrmUninstall(product::MainWindowHost& host, const QString& keyName, const QString& displayName);
 
     const UninstallPhases& phases() const { return phases_; }
 
@@ -46,7 +46,7 @@ public:
 private:
     void showPhase();
 
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
     UninstallPhases phases_;
 };

@@ -1,15 +1,15 @@
-#include "FrmOption.h"
+#include "options/FrmOption.h"
 
-#include "Check.h"
-#include "DragForm.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "ListView.h"
-#include "MessageBox.h"
-#include "ShortcutPlaces.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "options/ShortcutPlaces.h"
+#include "platform/MessageBox.h"
+#include "ui/DragForm.h"
+#include "ui/FittedText.h"
+#include "ui/ListView.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
 
 }  // namespace
 
-FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
+FrmOption::FrmOption(ui::ListView* list, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), list_(list),
       shortcutTarget_(QCoreApplication::applicationFilePath())
 {
@@ -58,7 +58,7 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
     for (QRadioButton* button : {OptDetail, OptList, OptIconKecil, OptIconBesar})
         viewGroup->addButton(button);
     OptDetail->setChecked(true);
-    platform::fitButtonTexts({OptDetail, OptList, OptIconKecil, OptIconBesar});
+    ui::fitButtonTexts({OptDetail, OptList, OptIconKecil, OptIconBesar});
 
     auto* sortFrame = new controls::XPFrame(QString(), outer);
     sortFrame->setGeometry(twips(120, 840, 4215, 495));
@@ -79,7 +79,7 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
         shortcutGroup->addButton(Option1[i]);
     }
     Option1[0]->setChecked(true);
-    platform::fitButtonTexts({Option1[0], Option1[1], Option1[2], Option1[3]});
+    ui::fitButtonTexts({Option1[0], Option1[1], Option1[2], Option1[3]});
 
     cmdApply = new controls::XPButton(QStringLiteral("&Apply"), outer);
     cmdApply->setGeometry(twips(3255, 1740, 1080, 375));
@@ -113,16 +113,16 @@ void FrmOption::setListView(int view)
         list_->setView(view);
 }
 
-void FrmOption::OptDetail_Click() { setListView(platform::lvwReport); }
-void FrmOption::OptList_Click() { setListView(platform::lvwList); }
-void FrmOption::OptIconKecil_Click() { setListView(platform::lvwSmallIcon); }
-void FrmOption::OptIconBesar_Click() { setListView(platform::lvwIcon); }
+void FrmOption::OptDetail_Click() { setListView(ui::lvwReport); }
+void FrmOption::OptList_Click() { setListView(ui::lvwList); }
+void FrmOption::OptIconKecil_Click() { setListView(ui::lvwSmallIcon); }
+void FrmOption::OptIconBesar_Click() { setListView(ui::lvwIcon); }
 
 void FrmOption::chkUrut_Click()
 {
     if (!list_)
         return;
-    list_->setSortOrder(chkUrut->storedValue() == 1 ? platform::lvwAscending : platform::lvwDescending);
+    list_->setSortOrder(chkUrut->storedValue() == 1 ? ui::lvwAscending : ui::lvwDescending);
     list_->Refresh();
 }
 
@@ -143,7 +143,7 @@ void FrmOption::cmdOK_Click() { hide(); }
 void FrmOption::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the background moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 

@@ -8,7 +8,7 @@
 
 class QRadioButton;
 
-namespace orv::platform {
+namespace orv::ui {
 class ListView;
 }
 namespace orv::controls {
@@ -23,7 +23,7 @@ class FrmOption : public QDialog {
     Q_OBJECT
 public:
     // list is the main window's list, which the view and sort controls change.
-    explicit FrmOption(platform::ListView* list, QWidget* owner = nullptr);
+    explicit FrmOption(ui::ListView* list, QWidget* owner = nullptr);
 
     // The program a shortcut starts; the running executable unless set.
     void setShortcutTarget(const QString& target) { shortcutTarget_ = target; }
@@ -52,7 +52,7 @@ protected:
 private:
     void setListView(int view);
 
-    platform::ListView* list_;
+    ui::ListView* list_;
     QString shortcutTarget_;
 };
 

@@ -4,7 +4,7 @@
 // writes them back and leaves the window open; "&Cancel" (or Escape) closes
 // it. Closing after at least one "&OK" shows the restart prompt once.
 
-#include "PolicyTweaks.h"
+#include "policies/PolicyTweaks.h"
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ class Check;
 class XPButton;
 class XPFrame;
 }
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -62,6 +62,6 @@ private:
 };
 
 // Opens the tweaks window modally over the main window.
-void showTweak(platform::MainWindowHost& host);
+void showTweak(product::MainWindowHost& host);
 
 }  // namespace orv::policies

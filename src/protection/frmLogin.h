@@ -4,7 +4,7 @@
 // window; the third wrong one, "&Cancel" or Escape end the program. Enter
 // in the password box acts as "&OK". Its rules are LoginGate's.
 
-#include "LoginGate.h"
+#include "protection/LoginGate.h"
 
 #include <QDialog>
 

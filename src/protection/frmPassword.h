@@ -14,7 +14,7 @@ namespace orv::controls {
 class Check;
 class XPButton;
 }
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -45,6 +45,6 @@ private:
 };
 
 // Opens the password set-up modally over the main window.
-void showPassword(platform::MainWindowHost& host);
+void showPassword(product::MainWindowHost& host);
 
 }  // namespace orv::protection

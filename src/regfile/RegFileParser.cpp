@@ -1,7 +1,7 @@
-#include "RegFileParser.h"
+#include "regfile/RegFileParser.h"
 
-#include "RegRoots.h"
-#include "RegText.h"
+#include "regfile/RegRoots.h"
+#include "regfile/RegText.h"
 
 
 namespace orv::regfile {

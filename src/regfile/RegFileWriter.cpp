@@ -1,7 +1,7 @@
-#include "RegFileWriter.h"
+#include "regfile/RegFileWriter.h"
 
-#include "RegRoots.h"
-#include "RegText.h"
+#include "regfile/RegRoots.h"
+#include "regfile/RegText.h"
 
 #include <algorithm>
 #include <bit>

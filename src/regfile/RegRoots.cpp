@@ -1,6 +1,6 @@
-#include "RegRoots.h"
+#include "regfile/RegRoots.h"
 
-#include "RegText.h"
+#include "regfile/RegText.h"
 
 namespace orv::regfile {
 namespace {

@@ -1,4 +1,4 @@
-#include "RegText.h"
+#include "regfile/RegText.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "ModRegistry.h"
+#include "registry/ModRegistry.h"
 
-#include "RegistryBulk.h"
-#include "RegistryText.h"
+#include "regapi/RegistryBulk.h"
+#include "registry/RegistryText.h"
 
 #include <QByteArray>
 
@@ -80,7 +80,7 @@ void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& va
     if (RegOpenKeyA(root, subKey.toUtf8().constData(), &key) != ERROR_SUCCESS)
         return;
     std::vector<orv::platform::SubKeyValue> entries;
-    orv::platform::RegEnumKeysWithValueA(key, valueName.toUtf8().constData(), entries);
+    orv::regapi::RegEnumKeysWithValueA(key, valueName.toUtf8().constData(), entries);
     RegCloseKey(key);
     names.reserve(names.size() + static_cast<qsizetype>(entries.size()));
     values.reserve(values.size() + static_cast<qsizetype>(entries.size()));

@@ -2,7 +2,7 @@
 // Handle-based registry helpers used by the catalogue and the entry
 // operations. None of them reports a failure: reads give an empty text.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <QString>
 #include <QStringList>

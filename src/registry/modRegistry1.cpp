@@ -1,7 +1,7 @@
-#include "modRegistry1.h"
+#include "registry/modRegistry1.h"
 
-#include "MessageBox.h"
-#include "RegistryText.h"
+#include "platform/MessageBox.h"
+#include "registry/RegistryText.h"
 
 #include <QByteArray>
 

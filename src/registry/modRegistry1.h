@@ -3,7 +3,7 @@
 // "HKEY_CURRENT_USER\Control Panel\Desktop", and split paths made of a root
 // handle and up to three parts. Not reentrant (module state, UI thread only).
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <QList>
 #include <QString>

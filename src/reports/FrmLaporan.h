@@ -5,7 +5,7 @@
 // its place. The text box is editable; printing and saving use its current
 // text. Saving writes the encoding of the file last loaded.
 
-#include "ReportText.h"
+#include "reports/ReportText.h"
 
 #include <QDialog>
 

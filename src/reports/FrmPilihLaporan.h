@@ -9,7 +9,7 @@
 class QLabel;
 class QRadioButton;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -23,7 +23,7 @@ class FrmPilihLaporan : public QDialog {
     Q_OBJECT
 public:
     // owned by the main window, whose list the reports describe.
-    explicit FrmPilihLaporan(platform::MainWindowHost& main);
+    explicit FrmPilihLaporan(product::MainWindowHost& main);
 
     controls::XPFrame* XPFrame1 = nullptr;
     QRadioButton* OptDName = nullptr;
@@ -41,10 +41,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    platform::MainWindowHost& main_;
+    product::MainWindowHost& main_;
 };
 
 // Shows a new chooser modally over main's window; returns when it is closed.
-void showPilihLaporan(platform::MainWindowHost& main);
+void showPilihLaporan(product::MainWindowHost& main);
 
 }  // namespace orv::reports

@@ -3,12 +3,12 @@
 // system on its buttons, menus and list, and a recorder in place of the
 // windows its commands open. Modal windows are answered by a DialogScript.
 
-#include "CommandTargets.h"
-#include "FrmMain.h"
-#include "Gui.h"
-#include "ListView.h"
-#include "RegistryFixtures.h"
-#include "XPButton.h"
+#include "app/CommandTargets.h"
+#include "app/FrmMain.h"
+#include "controls/XPButton.h"
+#include "support/Gui.h"
+#include "support/RegistryFixtures.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,16 +1,16 @@
 // The installed-programs catalogue in the real main window, and
 // the program's --list and usage, run as a process.
 
-#include "Catalogue.h"
-#include "CommandLineMode.h"
-#include "RegistryFixtures.h"
-#include "FrmMain.h"
-#include "Gui.h"
-#include "TextFit.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
+#include "app/Catalogue.h"
+#include "app/CommandLineMode.h"
+#include "app/FrmMain.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/ListView.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -37,7 +37,7 @@ QList<Row> rowsOf(FrmMain& main)
     QList<Row> rows;
     auto& items = main.list().ListItems();
     for (int i = 1; i <= items.Count(); ++i) {
-        const platform::ListItem item = items(i);
+        const ui::ListItem item = items(i);
         Row row{item.Key(), item.Text(), {}};
         for (int j = 1; j <= 7; ++j)
             row.sub.append(item.ListSubItems(j).Text);
@@ -162,7 +162,7 @@ void TestCatalogue::rowsColumnsAndMarkers()
         QCOMPARE(main_->list().ListItems()(i).SmallIcon(), 1);
     }
     // The eight columns, in the details view.
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ColumnHeaders(),
              (QStringList{"Display Name", "Uninstall String", "Registry Name", "Publisher", "Display Version",
                           "Help Link", "URL Info About ", "Contact"}));
@@ -239,11 +239,11 @@ void TestCatalogue::newRefreshRebuildsInDetailsView()
     main_ = new FrmMain;
     main_->show();
     QCOMPARE(main_->list().ListItems().Count(), 1);
-    main_->list().setView(platform::lvwIcon);
+    main_->list().setView(ui::lvwIcon);
     QVERIFY(test::addEntry(QStringLiteral("B"), {{"DisplayName", "Beta"}}));
     QVERIFY(test::addEntry(QStringLiteral("C"), {}));
     main_->New_Refresh();
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ListItems().Count(), 2);
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("2 Installed Programs"));
     QCOMPARE(rowsOf(*main_)[1].key, QStringLiteral("B"));
@@ -251,9 +251,9 @@ void TestCatalogue::newRefreshRebuildsInDetailsView()
     // A registration removed elsewhere goes at the next refresh.
     QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (test::kUninstall + QStringLiteral("\\A")).toUtf8().constData()),
              ERROR_SUCCESS);
-    main_->list().setView(platform::lvwList);
+    main_->list().setView(ui::lvwList);
     main_->New_Refresh();
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ListItems().Count(), 1);
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("1 Installed Programs"));
 }
@@ -281,12 +281,12 @@ void TestCatalogue::readingIsSeparateFromTheWidget()
     QVERIFY(test::addEntry(QStringLiteral("k2"), {{"DisplayName", "Two"}, {"Publisher", "P2"}}));
     QVERIFY(test::addEntry(QStringLiteral("k1"), {{"DisplayName", "One"}}));
     QVERIFY(test::addEntry(QStringLiteral("k3"), {{"UninstallString", "u3"}}));
-    const QList<UninstallEntry> all = ReadCatalogue();
+    const QList<product::UninstallEntry> all = ReadCatalogue();
     QCOMPARE(all.size(), 3);  // every subkey, in the registry's order
     QCOMPARE(all[0].RegistryName, QStringLiteral("k1"));
     QCOMPARE(all[2].UninstallString, QStringLiteral("u3"));
     QVERIFY(all[2].DisplayName.isEmpty());
-    const QList<UninstallEntry> listed = ListedEntries(all);
+    const QList<product::UninstallEntry> listed = ListedEntries(all);
     QCOMPARE(listed.size(), 2);
     QCOMPARE(listed[0].DisplayName, QStringLiteral("One"));
     QCOMPARE(listed[1].subItems(), (QStringList{NA, "k2", "P2", NA, NA, NA, NA}));

@@ -3,18 +3,18 @@
 // menu's crossed icon items), the window state, the language message, the
 // source code link, and errors ignored where the commands drop them.
 
-#include "AppSettings.h"
-#include "DialogScript.h"
-#include "FrmMain.h"
-#include "FrmPopup.h"
-#include "ListView.h"
+#include "app/AppSettings.h"
+#include "app/FrmMain.h"
+#include "app/FrmPopup.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
 #include "MainWindowDriver.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "Check.h"
-#include "FrmOption.h"
-#include "XPButton.h"
+#include "options/FrmOption.h"
+#include "support/DialogScript.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -370,10 +370,10 @@ void TestMainCommands::viewCommandsKeepRowsAndSelection_data()
     QTest::addColumn<int>("view");
     // The View menu's "Small Icon" shows the large icons and "Large Icon"
     // the small ones.
-    QTest::newRow("View/Details") << "menu:View/Details" << platform::lvwIcon << platform::lvwReport;
-    QTest::newRow("View/List") << "menu:View/List" << platform::lvwReport << platform::lvwList;
-    QTest::newRow("View/Small Icon") << "menu:View/Small Icon" << platform::lvwReport << platform::lvwIcon;
-    QTest::newRow("View/Large Icon") << "menu:View/Large Icon" << platform::lvwReport << platform::lvwSmallIcon;
+    QTest::newRow("View/Details") << "menu:View/Details" << ui::lvwIcon << ui::lvwReport;
+    QTest::newRow("View/List") << "menu:View/List" << ui::lvwReport << ui::lvwList;
+    QTest::newRow("View/Small Icon") << "menu:View/Small Icon" << ui::lvwReport << ui::lvwIcon;
+    QTest::newRow("View/Large Icon") << "menu:View/Large Icon" << ui::lvwReport << ui::lvwSmallIcon;
 }
 
 void TestMainCommands::viewCommandsKeepRowsAndSelection()
@@ -389,7 +389,7 @@ void TestMainCommands::viewCommandsKeepRowsAndSelection()
     QCOMPARE(main_->list().View(), view);
     QCOMPARE(main_->list().ListItems().Count(), 3);
     QCOMPARE(main_->list().SelectedItem().Key(), selected);
-    QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
+    QCOMPARE(main_->list().SortOrder(), ui::lvwAscending);
 }
 
 void TestMainCommands::refreshLeavesNoRowSelected()
@@ -420,10 +420,10 @@ void TestMainCommands::refreshLeavesNoRowSelected()
 void TestMainCommands::refreshReturnsToDetails()
 {
     run("menu:View/Small Icon");
-    QCOMPARE(main_->list().View(), platform::lvwIcon);
+    QCOMPARE(main_->list().View(), ui::lvwIcon);
     QVERIFY(test::addEntry(QStringLiteral("delta"), {{"DisplayName", "Delta"}}));
     run("popup:Refresh");
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ListItems().Count(), 4);  // read again from the registry
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("4 Installed Programs"));
 }
@@ -475,7 +475,7 @@ void TestMainCommands::minimizeAndRestore()
 void TestMainCommands::languageMessageOncePerClick()
 {
     test::selectFirstRow(*main_);
-    main_->list().setView(platform::lvwList);
+    main_->list().setView(ui::lvwList);
     for (int clicks = 1; clicks <= 2; ++clicks) {
         run("menu:Tool/language/Indonesia");
         QCOMPARE(messages_->requests.size(), clicks);
@@ -485,7 +485,7 @@ void TestMainCommands::languageMessageOncePerClick()
     QCOMPARE(request.buttons, platform::MsgButtons::Ok);
     QCOMPARE(request.title, QStringLiteral("Orvintale Uninstaller"));
     // Nothing else changes.
-    QCOMPARE(main_->list().View(), platform::lvwList);
+    QCOMPARE(main_->list().View(), ui::lvwList);
     QCOMPARE(main_->list().SelectedItem().Key(), QStringLiteral("alpha"));
     QCOMPARE(main_->menuBar()->actions().first()->text(), QStringLiteral("File"));
     QVERIFY(targets_->calls.isEmpty());

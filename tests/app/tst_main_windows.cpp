@@ -2,21 +2,21 @@
 // opened from the main window, acting on its list at once, keeping its state
 // across "&OK", and writing launchers for each shortcut place.
 
-#include "DialogScript.h"
-#include "FrmAbout.h"
-#include "FrmMain.h"
-#include "FrmOption.h"
-#include "ListRows.h"
-#include "ListView.h"
+#include "app/FrmAbout.h"
+#include "app/FrmMain.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
 #include "MainWindowDriver.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "Check.h"
-#include "XPFrame.h"
+#include "options/FrmOption.h"
+#include "support/DialogScript.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/ListView.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -265,17 +265,17 @@ void TestMainWindows::optionViewsActOnTheListAtOnce_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("view");
-    QTest::newRow("Details") << 0 << platform::lvwReport;
-    QTest::newRow("List") << 1 << platform::lvwList;
-    QTest::newRow("Small Icon") << 2 << platform::lvwSmallIcon;
-    QTest::newRow("Large Icon") << 3 << platform::lvwIcon;
+    QTest::newRow("Details") << 0 << ui::lvwReport;
+    QTest::newRow("List") << 1 << ui::lvwList;
+    QTest::newRow("Small Icon") << 2 << ui::lvwSmallIcon;
+    QTest::newRow("Large Icon") << 3 << ui::lvwIcon;
 }
 
 void TestMainWindows::optionViewsActOnTheListAtOnce()
 {
     QFETCH(int, button);
     QFETCH(int, view);
-    main_->list().setView(button == 0 ? platform::lvwList : platform::lvwReport);
+    main_->list().setView(button == 0 ? ui::lvwList : ui::lvwReport);
     inOptions([&](options::FrmOption* option) {
         QRadioButton* buttons[] = {option->OptDetail, option->OptList, option->OptIconKecil, option->OptIconBesar};
         test::click(buttons[button]);
@@ -291,10 +291,10 @@ void TestMainWindows::sortDirectionFlipsTheRows()
     QCOMPARE(rowTexts(main_->list()), ascending);
     inOptions([&](options::FrmOption* option) {
         test::click(option->chkUrut);  // checked: ascending
-        QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
+        QCOMPARE(main_->list().SortOrder(), ui::lvwAscending);
         QCOMPARE(rowTexts(main_->list()), ascending);
         test::click(option->chkUrut);  // unchecked: descending, at once
-        QCOMPARE(main_->list().SortOrder(), platform::lvwDescending);
+        QCOMPARE(main_->list().SortOrder(), ui::lvwDescending);
         QCOMPARE(rowTexts(main_->list()), (QStringList{"gamma player", "Beta Tool", "Alpha Suite"}));
         test::click(option->cmdOK);
     });

@@ -2,20 +2,21 @@
 // hand-over for each protection switch, the first-run stamp, the main
 // window's unload, and the manifest's bytes and failure message.
 
-#include "AppSettings.h"
-#include "Files.h"
-#include "RegistryFixtures.h"
-#include "FrmMain.h"
-#include "FrmSplash.h"
-#include "ListView.h"
-#include "Manifest.h"
-#include "MessageRecorder.h"
-#include "PasswordHash.h"
-#include "ProgramFolder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "UiPlatform.h"
-#include "frmLogin.h"
+#include "app/AppSettings.h"
+#include "app/FrmMain.h"
+#include "app/FrmSplash.h"
+#include "app/Manifest.h"
+#include "platform/ProgramFolder.h"
+#include "product/MakerSettings.h"
+#include "protection/frmLogin.h"
+#include "protection/PasswordHash.h"
+#include "support/Files.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
+#include "ui/UiPlatform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -254,9 +255,9 @@ void TestStartup::firstRunStampValuesAndTypes()
     for (int i = 1; i < 7; ++i)
         QCOMPARE(values[i].type, REG_SZ);
     QCOMPARE(values[1].data, sz("Orvintale Inc"));
-    QCOMPARE(values[2].data, sz(kMakerEmail));
+    QCOMPARE(values[2].data, sz(product::kMakerEmail));
     QCOMPARE(values[3].data, sz("Orvintale Inc"));
-    QCOMPARE(values[4].data, sz(kMakerWebSite));
+    QCOMPARE(values[4].data, sz(product::kMakerWebSite));
     QCOMPARE(values[5].data, sz("Orvintale Uninstaller"));
     QCOMPARE(values[6].data, sz(QStringLiteral(TEST_PROJECT_VERSION)));  // CMake's project version
     QCOMPARE(QStringLiteral(TEST_PROJECT_VERSION), QStringLiteral("3.0.53"));
@@ -322,7 +323,7 @@ void TestStartup::manifestPath()
 void TestStartup::manifestWrittenWhenMissing()
 {
     QTemporaryDir dir;
-    const int calls = platform::initCommonControlsCalls();
+    const int calls = ui::initCommonControlsCalls();
     CheckManifest(dir.path(), QStringLiteral("orvintale-uninstaller"));
     const QByteArray bytes = readFile(dir.filePath(QStringLiteral("orvintale-uninstaller.exe.manifest")));
     QCOMPARE(bytes.size(), 553);
@@ -332,7 +333,7 @@ void TestStartup::manifestWrittenWhenMissing()
     for (char c : bytes)
         QVERIFY(uchar(c) < 128);
     QVERIFY(messages_->requests.isEmpty());
-    QCOMPARE(platform::initCommonControlsCalls(), calls + 1);
+    QCOMPARE(ui::initCommonControlsCalls(), calls + 1);
     // The default place: the program's folder and the executable's name.
     CheckManifest();
     QCOMPARE(readFile(platform::programFolder() + QStringLiteral("/tst_startup.exe.manifest")), kExpectedManifest);
@@ -346,11 +347,11 @@ void TestStartup::manifestPresentIsLeftAlone()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("wrong content");  // wrong content still counts as present
     f.close();
-    const int calls = platform::initCommonControlsCalls();
+    const int calls = ui::initCommonControlsCalls();
     CheckManifest(dir.path(), QStringLiteral("orvintale-uninstaller"));
     QCOMPARE(readFile(path), QByteArray("wrong content"));
     QVERIFY(messages_->requests.isEmpty());
-    QCOMPARE(platform::initCommonControlsCalls(), calls + 1);
+    QCOMPARE(ui::initCommonControlsCalls(), calls + 1);
 }
 
 void TestStartup::manifestUnwritableFolder()
@@ -360,7 +361,7 @@ void TestStartup::manifestUnwritableFolder()
     QFile blocker(dir.filePath(QStringLiteral("file")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const int calls = platform::initCommonControlsCalls();
+    const int calls = ui::initCommonControlsCalls();
     CheckManifest(dir.filePath(QStringLiteral("file/sub")), QStringLiteral("orvintale-uninstaller"));
     QCOMPARE(messages_->requests.size(), 1);
     const platform::MessageRequest& m = messages_->requests.first();
@@ -369,7 +370,7 @@ void TestStartup::manifestUnwritableFolder()
     QCOMPARE(m.title, QStringLiteral("Themeing Error!"));
     QCOMPARE(m.buttons, platform::MsgButtons::Ok);
     QCOMPARE(m.icon, platform::MsgIcon::Exclamation);
-    QCOMPARE(platform::initCommonControlsCalls(), calls);  // not called after a failure
+    QCOMPARE(ui::initCommonControlsCalls(), calls);  // not called after a failure
 }
 
 void TestStartup::manifestUnderANewExecutableName()

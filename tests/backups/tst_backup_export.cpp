@@ -4,18 +4,18 @@
 // names, what a failed export leaves, backups that restore every value, and
 // imports that are refused whole with their line number.
 
-#include "AutoBackup.h"
-#include "BackupExport.h"
 #include "BackupFixtures.h"
-#include "BackupText.h"
-#include "Files.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
-#include "RegFileStore.h"
-#include "RegImport.h"
-#include "Shell.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
+#include "backups/AutoBackup.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupText.h"
+#include "backups/RegImport.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "regfile/RegFileStore.h"
+#include "support/Files.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>

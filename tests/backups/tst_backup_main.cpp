@@ -5,26 +5,26 @@
 // entry over an existing one leave (and what happens when it cannot be
 // saved), and a restore whose import ends after the manager has closed.
 
+#include "app/FrmMain.h"
+#include "app/FrmPopup.h"
 #include "BackupFixtures.h"
-#include "BackupFolder.h"
-#include "BackupText.h"
-#include "Check.h"
-#include "DialogScript.h"
-#include "Files.h"
-#include "FrmBackupRegistry.h"
-#include "FrmMain.h"
-#include "FrmPopup.h"
-#include "Gui.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "ListRows.h"
-#include "RegFileStore.h"
-#include "RegImport.h"
-#include "ScopedEnv.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "backups/BackupFolder.h"
+#include "backups/BackupText.h"
+#include "backups/FrmBackupRegistry.h"
+#include "backups/RegImport.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "regfile/RegFileStore.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -74,7 +74,7 @@ QStringList backupFiles()
 
 void selectRow(app::FrmMain& main, const QString& key)
 {
-    platform::ListView& list = main.list();
+    ui::ListView& list = main.list();
     for (int i = 1; i <= list.ListItems().Count(); ++i) {
         if (list.ListItems()(i).Key() == key) {
             QAbstractItemView* view = list.itemView();

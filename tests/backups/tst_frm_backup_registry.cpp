@@ -3,25 +3,25 @@
 // window, with a temporary store and program folder and recording fakes for
 // message boxes and the shell.
 
-#include "BackupExport.h"
 #include "BackupFixtures.h"
-#include "BackupRoutines.h"
-#include "BackupSave.h"
-#include "BackupText.h"
-#include "Check.h"
-#include "DialogScript.h"
-#include "FakeMainHost.h"
-#include "Files.h"
-#include "FrmBackupRegistry.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
-#include "RegImport.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupRoutines.h"
+#include "backups/BackupSave.h"
+#include "backups/BackupText.h"
+#include "backups/FrmBackupRegistry.h"
+#include "backups/RegImport.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "platform/ProgramFolder.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -448,7 +448,7 @@ void TestFrmBackupRegistry::listModeWithAnEmptyFolderShowsOnlyTheRoot()
         QCOMPARE(w.CheckBSUS->storedValue(), 0);
         QVERIFY(!w.CheckBSUS->isEnabled());
         QCOMPARE(w.TreeViewBackup->Nodes().Count(), 1);
-        const platform::Node root = w.TreeViewBackup->Nodes()("r");
+        const ui::Node root = w.TreeViewBackup->Nodes()("r");
         QCOMPARE(root.Text(), QStringLiteral("File Reg Backup"));
         QCOMPARE(root.Image(), 3);
         QVERIFY(root.Expanded());
@@ -463,7 +463,7 @@ void TestFrmBackupRegistry::listModeShowsTheBackupsAlphabetically()
     open([&](FrmBackupRegistry& w) {
         test::click(w.chkBakup);
         QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"Alpha.REG", "beta.reg", "zeta.reg"}));
-        const platform::Node root = w.TreeViewBackup->Nodes()("r");
+        const ui::Node root = w.TreeViewBackup->Nodes()("r");
         QVERIFY(root.Expanded());
         QCOMPARE(root.Children(), 3);
         QCOMPARE(w.TreeViewBackup->Nodes().Count(), 4);

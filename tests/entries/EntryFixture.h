@@ -3,9 +3,9 @@
 // whether the entry's key still existed when beforeEntryRemoved ran, the
 // path of an entry's key, and typing into a text box as a person would.
 
-#include "FakeMainHost.h"
-#include "Gui.h"
-#include "RegistryFixtures.h"
+#include "support/FakeMainHost.h"
+#include "support/Gui.h"
+#include "support/RegistryFixtures.h"
 
 #include <QLineEdit>
 #include <QTest>

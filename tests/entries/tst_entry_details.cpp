@@ -4,20 +4,20 @@
 // file started only after Yes, through the recorder and through the real
 // shell with the desktop's opener replaced.
 
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/FrmInformasi.h"
+#include "entries/FrmRequest.h"
+#include "entries/LinkPicture.h"
 #include "EntryFixture.h"
-#include "FrmInformasi.h"
-#include "FrmRequest.h"
-#include "LinkPicture.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
-#include "Shell.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "Files.h"
-#include "XPButton.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -4,18 +4,18 @@
 // hand-over to the uninstall flow, the edit window's "?" timer, and the
 // new-entry checks.
 
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/FrmEditEntry.h"
+#include "entries/FrmEntryBaru.h"
+#include "entries/FrmHapusEntry.h"
+#include "entries/FrmUninstall.h"
 #include "EntryFixture.h"
-#include "FrmEditEntry.h"
-#include "FrmEntryBaru.h"
-#include "FrmHapusEntry.h"
-#include "FrmUninstall.h"
-#include "ListRows.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "support/DialogScript.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,14 +3,14 @@
 // its buttons from left to right, every control inside the window with its
 // text fitting, and names for assistive technology.
 
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
 #include "EntryFixture.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "support/DialogScript.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -89,7 +89,7 @@ void TestEntryWindows::laidOut()
     QFETCH(QString, caption);
     QFETCH(bool, overOwner);
     QFETCH(QStringList, buttons);
-    const QHash<QString, void (*)(platform::MainWindowHost&)> openers = {
+    const QHash<QString, void (*)(product::MainWindowHost&)> openers = {
         {"frmUninstall", entries::Show_FormUninstall}, {"FrmHapusEntry", entries::MnuHapusEntry_Click},
         {"FrmEditEntry", entries::MnuEditEntry_Click}, {"FrmEntryBaru", entries::showEntryBaru},
         {"frmInformasi", entries::showInformasi},      {"frmrequest", entries::showRequest}};

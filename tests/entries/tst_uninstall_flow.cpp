@@ -4,17 +4,17 @@
 // handed to the launcher, and one real uninstaller started through the real
 // launcher while the window stays in use.
 
-#include "CommandLine.h"
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/FrmUninstall.h"
 #include "EntryFixture.h"
-#include "Files.h"
-#include "FrmUninstall.h"
-#include "ListRows.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "platform/CommandLine.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -278,7 +278,7 @@ void TestUninstallFlow::nothingSelectedDoesNothing()
     host_->list->itemView()->clearSelection();
     host_->list->itemView()->setCurrentIndex(QModelIndex());
     QVERIFY(!host_->list->SelectedItem());
-    const QHash<QString, void (*)(platform::MainWindowHost&)> commands = {
+    const QHash<QString, void (*)(product::MainWindowHost&)> commands = {
         {"Show_FormUninstall", entries::Show_FormUninstall}, {"Get_Uninstall", entries::Get_Uninstall},
         {"MnuHapusEntry_Click", entries::MnuHapusEntry_Click}, {"MnuEditEntry_Click", entries::MnuEditEntry_Click},
         {"showInformasi", entries::showInformasi}};

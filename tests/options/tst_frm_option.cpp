@@ -1,14 +1,14 @@
 // The options window driven through its real controls: views and sort act
 // on the list at once, its state outlives "&OK", and shortcuts report their
 // outcome.
-#include "Check.h"
-#include "FrmOption.h"
-#include "Gui.h"
-#include "ListRows.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "TempHome.h"
-#include "XPButton.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "options/FrmOption.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
+#include "ui/ListView.h"
 
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ private slots:
     {
         home_ = std::make_unique<orv::test::TempHome>();
         QVERIFY(home_->ok());
-        list_ = std::make_unique<orv::platform::ListView>();
+        list_ = std::make_unique<orv::ui::ListView>();
         list_->ListItems().Add("k1", "beta");
         list_->ListItems().Add("k2", "Alpha");
         list_->ListItems().Add("k3", "gamma");
@@ -129,7 +129,7 @@ private slots:
 
 private:
     std::unique_ptr<orv::test::TempHome> home_;
-    std::unique_ptr<orv::platform::ListView> list_;
+    std::unique_ptr<orv::ui::ListView> list_;
     std::unique_ptr<FrmOption> form_;
 };
 

@@ -4,24 +4,24 @@
 // message box, with the real restart of the embedded store and of a Wine
 // prefix), and no timer running while the pointer rests.
 
-#include "Check.h"
-#include "CheckPictures.h"
-#include "DialogScript.h"
-#include "FakeMainHost.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "ParkedPointer.h"
-#include "Files.h"
-#include "RegistryFixtures.h"
-#include "ScopedEnv.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "UiPlatform.h"
-#include "WineShell.h"
-#include "XPFrame.h"
-#include "frmtweak.h"
+#include "controls/Check.h"
+#include "controls/CheckPictures.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "policies/frmtweak.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/ParkedPointer.h"
+#include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/UiPlatform.h"
+#include "wine/WineShell.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -375,9 +375,9 @@ void TestTweaks::restartPromptAnswered()
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c")));
     shell_.reset();  // the program's own restart
     if (winePrefix)
-        platform::setShellServices(std::make_shared<platform::WineShell>(prefix.path()));
+        platform::setShellServices(std::make_shared<wine::WineShell>(prefix.path()));
     messages_.reset();
-    platform::setMessageHandler(platform::showMessageBox);  // the real message box
+    platform::setMessageHandler(ui::showMessageBox);  // the real message box
 
     QString title;
     bool noIsTheDefault = false;

@@ -5,17 +5,17 @@
 // "&OK"; "&Cancel" and Escape end the program without a message; the gate
 // writes nothing.
 
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "PasswordHash.h"
-#include "ProtectionStore.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "XPFrame.h"
-#include "clsEncryption.h"
-#include "frmLogin.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "protection/clsEncryption.h"
+#include "protection/frmLogin.h"
+#include "protection/PasswordHash.h"
+#include "protection/ProtectionStore.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
 
 #include <QLabel>
 #include <QLineEdit>

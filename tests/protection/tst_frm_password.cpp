@@ -4,20 +4,20 @@
 // form), switching protection off, the old enciphered form, "&Cancel", and
 // a save the registry refuses.
 
-#include "Check.h"
-#include "DialogScript.h"
-#include "FakeMainHost.h"
-#include "ForwardingBackend.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "PasswordHash.h"
-#include "ProtectionStore.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "clsEncryption.h"
-#include "frmPassword.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "protection/clsEncryption.h"
+#include "protection/frmPassword.h"
+#include "protection/PasswordHash.h"
+#include "protection/ProtectionStore.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/ForwardingBackend.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -387,10 +387,10 @@ void TestFrmPassword::cancelWritesNothing()
 void TestFrmPassword::refusedSaveIsNotReportedAsSuccess()
 {
     QVERIFY(test::createKey(HKEY_CURRENT_USER, kDesktop));
-    platform::setRegistry(nullptr);
+    regapi::setRegistry(nullptr);
     QVERIFY(QFile::setPermissions(registry_->folder() + QStringLiteral("/user.db"),
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(platform::useRegistryFolder(registry_->folder()));
+    QVERIFY(regapi::useRegistryFolder(registry_->folder()));
     open([](frmPassword& window) {
         test::click(window.chkPassword);
         typeInto(window.txtPassword1, QStringLiteral("abcdefgh"));
@@ -422,7 +422,7 @@ void TestFrmPassword::switchingOffWhenAWriteIsRefused()
     QFETCH(quint32, flagAfter);
     protect(QStringLiteral("Secret 1!"));
     const std::optional<QString> hash = passwordValue();
-    platform::setRegistry(std::make_shared<RefusingBackend>(platform::registry(), refused.toStdString()));
+    regapi::setRegistry(std::make_shared<RefusingBackend>(regapi::registry(), refused.toStdString()));
     open([](frmPassword& window) {
         test::click(window.chkPassword);  // off
         test::click(window.cmdok);

@@ -1,10 +1,10 @@
 // The registry file format without a registry: the writer's exact output, the
 // parser's forms and errors, and the text conversions.
 
-#include "RegFileParser.h"
-#include "RegFileWriter.h"
-#include "RegRoots.h"
-#include "RegText.h"
+#include "regfile/RegFileParser.h"
+#include "regfile/RegFileWriter.h"
+#include "regfile/RegRoots.h"
+#include "regfile/RegText.h"
 
 #include <QTest>
 

@@ -7,13 +7,13 @@
 // started, or the machine prints on a real printer), the test says why and
 // exits with the code CTest counts as skipped.
 
-#include "FrmLaporan.h"
-#include "Files.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "XPButton.h"
+#include "controls/XPButton.h"
+#include "reports/FrmLaporan.h"
+#include "reports/ReportWriter.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,20 +3,20 @@
 // file), the chooser staying open with the same option, two reports in a
 // row, and "&Cancel".
 
-#include "DialogScript.h"
-#include "Files.h"
-#include "FrmLaporan.h"
-#include "FrmMain.h"
-#include "FrmPilihLaporan.h"
-#include "Gui.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
+#include "app/FrmMain.h"
+#include "controls/XPButton.h"
 #include "ReportFixture.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "reports/FrmLaporan.h"
+#include "reports/FrmPilihLaporan.h"
+#include "reports/ReportWriter.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/ListView.h"
 
 #include <QDir>
 #include <QPointer>

@@ -5,17 +5,17 @@
 // text), "&Print" into a PDF file read back with pdftotext, and the print
 // error message.
 
-#include "Files.h"
-#include "FileDialogRecorder.h"
-#include "FrmLaporan.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "PrinterRecorder.h"
-#include "ReportPrinter.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "controls/XPButton.h"
+#include "reports/FrmLaporan.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportWriter.h"
+#include "support/FileDialogRecorder.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/PrinterRecorder.h"
+#include "support/TempHome.h"
+#include "support/TextFit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

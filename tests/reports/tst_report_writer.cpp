@@ -3,13 +3,13 @@
 // and column texts as they stand, the date line, and a report file that
 // cannot be created.
 
-#include "FrmMain.h"
-#include "Files.h"
-#include "ListView.h"
+#include "app/FrmMain.h"
 #include "ReportFixture.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
+#include "reports/ReportWriter.h"
+#include "support/Files.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QDir>
 #include <QPointer>
@@ -20,7 +20,7 @@ using orv::reports::ReportKind;
 
 namespace {
 
-void (*writerFor(ReportKind kind))(platform::MainWindowHost&)
+void (*writerFor(ReportKind kind))(product::MainWindowHost&)
 {
     switch (kind) {
     case ReportKind::DisplayNames: return reports::Report_DisplayName;
@@ -121,9 +121,9 @@ void TestReportWriter::followsTheListOrder_data()
 {
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("ascending") << platform::lvwAscending
+    QTest::newRow("ascending") << ui::lvwAscending
                                << QStringList{"Alpha Suite", "Beta Tool", "gamma player \u00fcn\u00efcode"};
-    QTest::newRow("descending") << platform::lvwDescending
+    QTest::newRow("descending") << ui::lvwDescending
                                 << QStringList{"gamma player \u00fcn\u00efcode", "Beta Tool", "Alpha Suite"};
 }
 

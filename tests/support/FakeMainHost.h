@@ -5,8 +5,8 @@
 // with a DisplayName, its text the DisplayName). Every call that reaches the
 // main window is recorded.
 
-#include "ListView.h"
-#include "MainWindowHost.h"
+#include "product/MainWindowHost.h"
+#include "ui/ListView.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -14,12 +14,12 @@
 
 namespace orv::test {
 
-class FakeMainHost : public QWidget, public platform::MainWindowHost {
+class FakeMainHost : public QWidget, public product::MainWindowHost {
 public:
     FakeMainHost();
 
     QWidget* hostWindow() override { return this; }
-    platform::ListView& hostList() override { return *list; }
+    ui::ListView& hostList() override { return *list; }
     QString uninstallKeyPath() const override { return keyPath; }
     void New_Refresh() override;
     int ChkUninstallValue() override { return chkUninstall; }
@@ -30,7 +30,7 @@ public:
     // Selects the row with this key; false when the list has none.
     bool select(const QString& key);
 
-    platform::ListView* list;
+    ui::ListView* list;
     QString keyPath;  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\"
     int chkUninstall = 1;
     int refreshes = 0;

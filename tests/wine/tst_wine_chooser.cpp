@@ -1,13 +1,13 @@
 // The Wine prefix chooser: "--wine-prefix" without a folder, the rows it
 // shows, and the prefix it opens (or none) through its real controls.
-#include "CommandLineMode.h"
-#include "DialogScript.h"
-#include "FrmWinePrefix.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "TempHome.h"
-#include "TempWinePrefix.h"
-#include "XPButton.h"
+#include "app/CommandLineMode.h"
+#include "app/FrmWinePrefix.h"
+#include "controls/XPButton.h"
+#include "support/DialogScript.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempWinePrefix.h"
 
 #include <QAccessible>
 #include <QTreeWidget>

@@ -1,8 +1,8 @@
 // Finding a user's Wine prefixes in the places Wine, prefix managers and
 // game launchers keep them, each once and with its number of programs.
-#include "TempHome.h"
-#include "TempWinePrefix.h"
-#include "WinePrefix.h"
+#include "support/TempHome.h"
+#include "support/TempWinePrefix.h"
+#include "wine/WinePrefix.h"
 
 #include <QtTest>
 
@@ -54,7 +54,7 @@ private slots:
         QVERIFY(writeFile(at(".PlayOnLinux/wineprefix/Broken/user.reg"), "not a registry"));
 
         QStringList found;
-        for (const orv::platform::WinePrefixFound& prefix : orv::platform::findWinePrefixes(home.path()))
+        for (const orv::wine::WinePrefixFound& prefix : orv::wine::findWinePrefixes(home.path()))
             found << QStringLiteral("%1 | %2 | %3").arg(QDir(home.path()).relativeFilePath(prefix.path), prefix.place).arg(prefix.programs);
         QCOMPARE(found, QStringList({
                             ".wine | Wine | 2",
@@ -68,7 +68,7 @@ private slots:
         // $WINEPREFIX comes first, also from an unusual place.
         QVERIFY(makePrefix(at("elsewhere/mine"), {"Mine"}));
         qputenv("WINEPREFIX", QFile::encodeName(at("elsewhere/mine")));
-        const auto withEnvironment = orv::platform::findWinePrefixes(home.path(), false);
+        const auto withEnvironment = orv::wine::findWinePrefixes(home.path(), false);
         qunsetenv("WINEPREFIX");
         QCOMPARE(withEnvironment.size(), 7);
         QCOMPARE(withEnvironment.first().path, at("elsewhere/mine"));

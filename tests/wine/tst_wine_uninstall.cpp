@@ -2,19 +2,19 @@
 // program's own uninstaller in the prefix, and its "Clear" shows the list
 // as Wine left it, whether Wine's server has saved the registry by then or
 // still holds it; the messenger batch file is opened by Wine in the prefix.
-#include "DialogScript.h"
-#include "EntryCommands.h"
-#include "EntryRules.h"
-#include "FakeMainHost.h"
-#include "FrmUninstall.h"
-#include "Gui.h"
-#include "ListRows.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/EntryRules.h"
+#include "entries/FrmUninstall.h"
+#include "platform/ProgramFolder.h"
 #include "RealPrefix.h"
-#include "RegistryStore.h"
-#include "WineShell.h"
-#include "XPButton.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "wine/WineShell.h"
 
 #include <QtTest>
 
@@ -60,7 +60,7 @@ private slots:
     void cleanup()
     {
         orv::platform::setShellServices(nullptr);
-        orv::platform::setRegistry(nullptr);
+        orv::regapi::setRegistry(nullptr);
     }
 
     void uninstallRunsInThePrefixAndClearShowsWhatWineLeft_data()
@@ -82,8 +82,8 @@ private slots:
             QCOMPARE(prefix.wine({"wineserver", "-p"}), 0);
 
         QString error;
-        QVERIFY2(orv::platform::useWinePrefix(prefix.path(), &error), qPrintable(error));
-        orv::platform::setShellServices(std::make_shared<orv::platform::WineShell>(prefix.path()));
+        QVERIFY2(orv::regapi::useWinePrefix(prefix.path(), &error), qPrintable(error));
+        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(prefix.path()));
         MessageRecorder messages;
         FakeMainHost host;
         QVERIFY(showActive(&host));
@@ -128,8 +128,8 @@ private slots:
         const QString batch = orv::entries::MessengerRemoval::batchFile();
         QVERIFY(writeFile(batch, "@echo off\r\necho ran in the prefix> C:\\opened.txt\r\n"));
         QString error;
-        QVERIFY2(orv::platform::useWinePrefix(prefix.path(), &error), qPrintable(error));
-        orv::platform::setShellServices(std::make_shared<orv::platform::WineShell>(prefix.path()));
+        QVERIFY2(orv::regapi::useWinePrefix(prefix.path(), &error), qPrintable(error));
+        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(prefix.path()));
         MessageRecorder messages;
         messages.answers.enqueue(orv::platform::MsgAnswer::Yes);
         QVERIFY(orv::entries::MessengerRemoval::request());
