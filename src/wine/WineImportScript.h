@@ -1,9 +1,9 @@
 #pragma once
-// A change of a Wine prefix's registry as the backend logs it, and the
-// registry editor file that makes logged changes through Wine's own
-// "reg import" while the prefix's server holds the registry.
+// The registry editor file that makes logged changes (WineChangeLog.h)
+// through Wine's own "reg import" while the prefix's server holds the
+// registry.
 
-#include "wine/WineHive.h"
+#include "wine/WineChangeLog.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,13 +12,6 @@
 #include <vector>
 
 namespace orv::wine {
-
-struct WineChange {
-    enum Kind { CreateKey, DeleteTree, ClearKey, SetValue, DeleteValue } kind;
-    int hive;          // a file index of winekeys
-    std::string path;  // the key's path below the file's root
-    WineHive::Value value;  // the value set, or the name of the one deleted
-};
 
 // A registry editor file (version 5, UTF-16LE with a byte-order mark, CR LF)
 // that makes changes in their order; values are written as hex(N) so that

@@ -1,69 +1,86 @@
-// How the Wine prefix backend finds keys: the files read again when they
-// change on disk, handles checked against them, the roots that stand for a
-// key of a file, paths walked through links and the virtual keys.
+#include "wine/WineKeyResolver.h"
 
 #include "platform/RegistryNames.h"
 #include "wine/WineNames.h"
-#include "wine/WineRegistryBackend.h"
+#include "wine/WinePrefixFiles.h"
+#include "wine/WineRegFile.h"
 
 #include <algorithm>
 
 namespace orv::wine {
 
 using namespace winekeys;
+using platform::KeyRef;
 
-namespace {
-
-// The files are looked at again at most this often while reads go on; a
-// change by this process is seen at once.
-constexpr auto kRecheck = std::chrono::milliseconds(2);
-
-}  // namespace
-
-std::atomic<std::uint64_t> WineRegistry::writesInProcess_{0};
-
-// Reads again every file that changed on disk. Not inside a change: a
-// change works on what it read at its start.
-void WineRegistry::refresh(bool always)
+std::string apiData(const WineHive::Value& value)
 {
-    if (writing_)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    const std::uint64_t writes = writesInProcess_.load();
-    if (!always && writes == lastWrites_ && now - lastCheck_ < kRecheck)
-        return;
-    lastCheck_ = now;
-    lastWrites_ = writes;
-    for (int index = 0; index < kHiveCount; ++index) {
-        WineHive* h = hives_[index].get();
-        if (!h || !h->changedOnDisk())
-            continue;
-        QString problem;
-        if (h->reload(&problem)) {
-            forgetServed(index);
-            ++generation_;
-        }
+    return winereg::isTextType(value.type) ? winereg::rawUtf16ToUtf8(value.raw) : value.raw;
+}
+
+WineKeyResolver::WineKeyResolver(WinePrefixFiles& files) : files_(files), view_(files.hives()) {}
+
+LONG WineKeyResolver::root(HKEY predefined, KeyRef& out)
+{
+    switch (predefined) {
+    case HKEY_LOCAL_MACHINE: out = {kMachine, WineHive::kRoot}; return ERROR_SUCCESS;
+    case HKEY_CURRENT_USER: out = {kUser, WineHive::kRoot}; return ERROR_SUCCESS;
+    case HKEY_USERS: out = {kVirtual, kUsersKey}; return ERROR_SUCCESS;
+    case HKEY_CLASSES_ROOT: out = mappedRoot(fixedKey(kMachine, "Software\\Classes")); return ERROR_SUCCESS;
+    case HKEY_CURRENT_CONFIG:
+        out = mappedRoot(fixedKey(kMachine, "System\\CurrentControlSet\\Hardware Profiles\\Current"));
+        return ERROR_SUCCESS;
+    case HKEY_PERFORMANCE_DATA:
+    case HKEY_DYN_DATA: out = {kVirtual, kEmptyRoot}; return ERROR_SUCCESS;
+    default: return ERROR_INVALID_HANDLE;
     }
 }
 
-LONG WineRegistry::checkAlive(platform::KeyRef key)
+LONG WineKeyResolver::open(KeyRef base, std::string_view path, KeyRef& out)
+{
+    if (const LONG status = checkAlive(base); status != ERROR_SUCCESS)
+        return status;
+    if (pathsGeneration_ != files_.generation()) {
+        paths_.clear();
+        pathsGeneration_ = files_.generation();
+    }
+    pathKey_.assign(1, static_cast<char>(base.hive));
+    pathKey_.append(reinterpret_cast<const char*>(&base.id), sizeof base.id);
+    winenames::appendFold(pathKey_, path);
+    if (const auto it = paths_.find(pathKey_); it != paths_.end()) {
+        out = it->second;
+        return ERROR_SUCCESS;
+    }
+    if (!platform::splitKeyPath(path, levels_))
+        return ERROR_FILE_NOT_FOUND;
+    const LONG status = walk(base, levels_, out, true);
+    if (status == ERROR_SUCCESS && paths_.size() < 100000)
+        paths_.emplace(pathKey_, out);
+    return status;
+}
+
+const std::vector<WineUninstallView::Entry>& WineKeyResolver::uninstallEntries()
+{
+    return view_.entries(files_.generation());
+}
+
+LONG WineKeyResolver::checkAlive(KeyRef key) const
 {
     if (key.hive == kVirtual)
         return key.id >= kUsersKey && key.id <= kEmptyRoot ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
-    WineHive* h = hiveOrNull(key.hive);
+    const WineHive* h = files_.hiveOrNull(key.hive);
     if (!h)
         return ERROR_INVALID_HANDLE;
     return h->alive(key.id) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
-bool WineRegistry::isRoot(platform::KeyRef key) const
+bool WineKeyResolver::isRoot(KeyRef key) const
 {
     if (key.hive == kVirtual)
         return key.id != kUninstallKey;
     return key.id == WineHive::kRoot || std::find(mappedRoots_.begin(), mappedRoots_.end(), key) != mappedRoots_.end();
 }
 
-platform::KeyRef WineRegistry::mappedRoot(platform::KeyRef key)
+KeyRef WineKeyResolver::mappedRoot(KeyRef key)
 {
     if (key.hive != kVirtual && std::find(mappedRoots_.begin(), mappedRoots_.end(), key) == mappedRoots_.end())
         mappedRoots_.push_back(key);
@@ -72,65 +89,57 @@ platform::KeyRef WineRegistry::mappedRoot(platform::KeyRef key)
 
 // A key of a file found by a fixed path (following links), or the empty
 // root when the file lacks it.
-platform::KeyRef WineRegistry::fixedKey(int index, std::string_view path)
+KeyRef WineKeyResolver::fixedKey(int index, std::string_view path)
 {
     std::vector<std::string_view> levels;
     platform::splitKeyPath(path, levels);
-    platform::KeyRef out;
+    KeyRef out;
     if (walk({index, WineHive::kRoot}, levels, out, true) != ERROR_SUCCESS || out.hive == kVirtual)
         return {kVirtual, kEmptyRoot};
     return out;
 }
 
-// The id of a key of a file by path, without links and without the
-// uninstall view; 0 when missing.
-WineHive::Id WineRegistry::plainKey(int index, std::string_view path)
+WineHive::Id WineKeyResolver::plainKey(int index, std::string_view path) const
 {
-    const WineHive* h = hiveOrNull(index);
+    const WineHive* h = files_.hiveOrNull(index);
     return h ? h->findPath(path) : 0;
 }
 
-std::vector<std::string> WineRegistry::virtualChildren(platform::KeyRef key) const
+std::vector<std::string> WineKeyResolver::virtualChildren(KeyRef key) const
 {
     if (key.id != kUsersKey)
         return {};
     std::vector<std::string> names;
-    if (hives_[kDefaultUser])
+    if (files_.hives()[kDefaultUser])
         names.emplace_back(".Default");
-    names.push_back(userSid_);
+    names.push_back(files_.userSid());
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return winenames::fold(a) < winenames::fold(b);
     });
     return names;
 }
 
-// The real key that holds the values of key (the 64-bit uninstall key
-// for the merged view; created when create is set).
-std::optional<platform::KeyRef> WineRegistry::valueHolder(platform::KeyRef key, bool create)
+std::optional<KeyRef> WineKeyResolver::valueHolder(KeyRef key) const
 {
     if (key.hive != kVirtual)
         return key;
     if (key.id != kUninstallKey)
         return std::nullopt;
     if (const WineHive::Id id = plainKey(kMachine, kUninstallPath))
-        return platform::KeyRef{kMachine, id};
-    if (!create)
-        return std::nullopt;
-    return platform::KeyRef{kMachine, ensurePlain(kMachine, kUninstallPath)};
+        return KeyRef{kMachine, id};
+    return std::nullopt;
 }
 
-// The value of key named fold (folded), into *out when given.
-bool WineRegistry::findValue(platform::KeyRef key, const std::string& fold, WineHive::Value* out)
+bool WineKeyResolver::findValue(KeyRef key, const std::string& fold, WineHive::Value* out)
 {
     WineHive::Value ignored;
-    return hive(key).findValue(key.id, fold, out ? *out : ignored);
+    return files_.hive(key.hive).findValue(key.id, fold, out ? *out : ignored);
 }
 
-// Follows a link key to its target; the key itself when it is none.
-LONG WineRegistry::followLink(platform::KeyRef key, platform::KeyRef& out, int depth)
+LONG WineKeyResolver::followLink(KeyRef key, KeyRef& out, int depth)
 {
     out = key;
-    if (key.hive == kVirtual || !hive(key).isLink(key.id))
+    if (key.hive == kVirtual || !files_.hive(key.hive).isLink(key.id))
         return ERROR_SUCCESS;
     if (depth >= kLinkDepth)
         return ERROR_FILE_NOT_FOUND;
@@ -145,9 +154,9 @@ LONG WineRegistry::followLink(platform::KeyRef key, platform::KeyRef& out, int d
     int best = -1;
     std::size_t bestLength = 0;
     for (int index = 0; index < kHiveCount; ++index) {
-        if (!hives_[index])
+        if (!files_.hives()[std::size_t(index)])
             continue;
-        const std::string start = "\\" + winenames::fold(hives_[index]->relativeTo());
+        const std::string start = "\\" + winenames::fold(files_.hives()[std::size_t(index)]->relativeTo());
         if (path.size() >= start.size() && path.compare(0, start.size(), start) == 0 &&
             (path.size() == start.size() || path[start.size()] == '\\') && start.size() > bestLength) {
             best = index;
@@ -160,9 +169,9 @@ LONG WineRegistry::followLink(platform::KeyRef key, platform::KeyRef& out, int d
     std::vector<std::string_view> levels;
     if (!platform::splitKeyPath(rest, levels))
         return ERROR_FILE_NOT_FOUND;
-    platform::KeyRef current{best, WineHive::kRoot};
+    KeyRef current{best, WineHive::kRoot};
     for (std::string_view level : levels) {
-        const WineHive::Id child = hive(current).findChild(current.id, level);  // already folded
+        const WineHive::Id child = files_.hive(current.hive).findChild(current.id, level);  // already folded
         if (!child)
             return ERROR_FILE_NOT_FOUND;
         if (const LONG status = followLink({current.hive, child}, current, depth + 1); status != ERROR_SUCCESS)
@@ -172,34 +181,33 @@ LONG WineRegistry::followLink(platform::KeyRef key, platform::KeyRef& out, int d
     return ERROR_SUCCESS;
 }
 
-// One level down from key; ERROR_FILE_NOT_FOUND when there is none.
-LONG WineRegistry::step(platform::KeyRef key, const std::string& fold, platform::KeyRef& out, bool follow)
+LONG WineKeyResolver::step(KeyRef key, const std::string& fold, KeyRef& out, bool follow)
 {
     if (key.hive == kVirtual) {
         if (key.id == kUninstallKey) {
-            const std::optional<platform::KeyRef> entry = view_.entry(fold);
+            const std::optional<KeyRef> entry = view_.entry(fold);
             if (!entry)
                 return ERROR_FILE_NOT_FOUND;
             out = *entry;
             return ERROR_SUCCESS;
         }
         if (key.id == kUsersKey) {
-            if (fold == ".default" && hives_[kDefaultUser]) {
+            if (fold == ".default" && files_.hives()[kDefaultUser]) {
                 out = {kDefaultUser, WineHive::kRoot};
                 return ERROR_SUCCESS;
             }
-            if (fold == winenames::fold(userSid_)) {
+            if (fold == winenames::fold(files_.userSid())) {
                 out = {kUser, WineHive::kRoot};
                 return ERROR_SUCCESS;
             }
         }
         return ERROR_FILE_NOT_FOUND;
     }
-    if (fold == kUninstallLevels[4] && view_.depth(key, generation_) == 4) {
+    if (fold == kUninstallLevels[4] && view_.depth(key, files_.generation()) == 4) {
         out = {kVirtual, kUninstallKey};
         return ERROR_SUCCESS;
     }
-    const WineHive::Id child = hive(key).findChild(key.id, fold);
+    const WineHive::Id child = files_.hive(key.hive).findChild(key.id, fold);
     if (!child)
         return ERROR_FILE_NOT_FOUND;
     if (!follow) {
@@ -209,9 +217,9 @@ LONG WineRegistry::step(platform::KeyRef key, const std::string& fold, platform:
     return followLink({key.hive, child}, out);
 }
 
-LONG WineRegistry::walk(platform::KeyRef base, const std::vector<std::string_view>& levels, platform::KeyRef& out, bool followLast)
+LONG WineKeyResolver::walk(KeyRef base, const std::vector<std::string_view>& levels, KeyRef& out, bool followLast)
 {
-    platform::KeyRef current = base;
+    KeyRef current = base;
     std::vector<std::string> folds;
     folds.reserve(levels.size());
     for (std::string_view level : levels)
@@ -219,7 +227,7 @@ LONG WineRegistry::walk(platform::KeyRef base, const std::vector<std::string_vie
     for (std::size_t i = 0; i < levels.size(); ++i) {
         // The path of the uninstall key leads to its merged view, even
         // where the 64-bit keys on the way are missing.
-        if (const int depth = view_.depth(current, generation_);
+        if (const int depth = view_.depth(current, files_.generation());
             depth >= 0 && levels.size() - i >= std::size_t(5 - depth)) {
             bool along = true;
             for (int k = 0; along && k < 5 - depth; ++k)
