@@ -4,6 +4,7 @@
 #include "wine/WineHive.h"
 
 #include "platform/RegistryNames.h"
+#include "platform/TextCodec.h"
 #include "wine/WineNames.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ bool rawNameMatches(std::string_view text, std::size_t pos, std::string_view fol
     std::u16string units;
     if (!winereg::decodeEscaped(text, start, '"', units))
         return false;
-    return winenames::fold(winereg::unitsToUtf8(units)) == folded;
+    return winenames::fold(platform::utf16ToUtf8(units)) == folded;
 }
 
 // Whether the value line at lineStart names folded.

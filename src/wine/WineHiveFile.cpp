@@ -2,6 +2,7 @@
 // its new text with every change (unchanged keys copied as they were), and
 // replacing it atomically, through a symbolic link where it is one.
 
+#include "platform/TextCodec.h"
 #include "wine/WineHive.h"
 
 #include <QDir>
@@ -267,7 +268,7 @@ LargeString WineHive::serialize(std::vector<std::pair<Id, std::size_t>>* blocks)
         if (key != kRoot) {
             if (prefix)
                 path += "\\\\";
-            winereg::appendEscaped(winereg::utf8ToUnits(n.name), "[]", path);
+            winereg::appendEscaped(platform::utf8ToUtf16(n.name), "[]", path);
         }
         const bool write = n.changed ? (!n.values.empty() || n.children.empty() || n.hasBlock || n.link || n.hasClass)
                                      : n.hasBlock;

@@ -4,6 +4,7 @@
 
 #include "wine/WineHive.h"
 
+#include "platform/TextCodec.h"
 #include "wine/WineNames.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
             std::size_t at = pos + winereg::kRelativeTo.size();
             std::u16string units;
             winereg::decodeEscaped(t, at, '\n', units);
-            out.relativeTo = winereg::unitsToUtf8(units);
+            out.relativeTo = platform::utf16ToUtf8(units);
             while (!out.relativeTo.empty() && (out.relativeTo.back() == '\r' || out.relativeTo.back() == ' '))
                 out.relativeTo.pop_back();
         } else if (line.starts_with("#arch=")) {
@@ -216,7 +217,7 @@ bool WineHive::parse(LargeString text, Parsed& out, QString* error, const QStrin
                 if (end == std::u16string::npos)
                     end = units.size();
                 if (end > begin)  // an empty level (a doubled separator) is skipped
-                    names.push_back(winereg::unitsToUtf8(std::u16string_view(units).substr(begin, end - begin)));
+                    names.push_back(platform::utf16ToUtf8(std::u16string_view(units).substr(begin, end - begin)));
                 begin = end + 1;
             }
         }

@@ -1,5 +1,6 @@
 #include "wine/WineImportScript.h"
 
+#include "platform/TextCodec.h"
 #include "wine/WineKeys.h"
 #include "wine/WineRegFile.h"
 
@@ -14,7 +15,7 @@ public:
     void key(const std::string& path, bool remove = false)
     {
         ascii(remove ? "[-" : "[");
-        text_ += winereg::utf8ToUnits(path);
+        text_ += platform::utf8ToUtf16(path);
         ascii("]\r\n");
     }
     void value(const WineHive::Value& value)
@@ -57,7 +58,7 @@ private:
             return;
         }
         ascii("\"");
-        for (char16_t u : winereg::utf8ToUnits(valueName)) {
+        for (char16_t u : platform::utf8ToUtf16(valueName)) {
             switch (u) {
             case u'\\': ascii("\\\\"); break;
             case u'"': ascii("\\\""); break;

@@ -1,6 +1,7 @@
 #include "wine/WineKeyResolver.h"
 
 #include "platform/RegistryNames.h"
+#include "platform/TextCodec.h"
 #include "wine/WineNames.h"
 #include "wine/WinePrefixFiles.h"
 #include "wine/WineRegFile.h"
@@ -14,7 +15,7 @@ using platform::KeyRef;
 
 std::string apiData(const WineHive::Value& value)
 {
-    return winereg::isTextType(value.type) ? winereg::rawUtf16ToUtf8(value.raw) : value.raw;
+    return winereg::isTextType(value.type) ? platform::utf16LeToUtf8(value.raw) : value.raw;
 }
 
 WineKeyResolver::WineKeyResolver(WinePrefixFiles& files) : files_(files), view_(files.hives()) {}
@@ -146,7 +147,7 @@ LONG WineKeyResolver::followLink(KeyRef key, KeyRef& out, int depth)
     WineHive::Value target;
     if (!findValue(key, "symboliclinkvalue", &target) || target.type != REG_LINK)
         return ERROR_FILE_NOT_FOUND;
-    std::string path = winenames::fold(winereg::rawUtf16ToUtf8(target.raw));
+    std::string path = winenames::fold(platform::utf16LeToUtf8(target.raw));
     while (!path.empty() && path.back() == '\0')
         path.pop_back();
     // "\REGISTRY\MACHINE\..." into the file whose keys are relative to

@@ -1,5 +1,6 @@
 #include "wine/WineNames.h"
 
+#include "platform/TextCodec.h"
 #include "wine/WineRegFile.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void appendFold(std::string& out, std::string_view name)
     for (const char c : name) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             out.resize(start);
-            for (char16_t u : winereg::utf8ToUnits(name))
+            for (char16_t u : platform::utf8ToUtf16(name))
                 appendUnit(foldUnit(u), out);
             return;
         }

@@ -1,5 +1,7 @@
 #include "wine/WineRegFile.h"
 
+#include "platform/TextCodec.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -7,87 +9,8 @@
 namespace orv::wine::winereg {
 namespace {
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isHexDigitUnit(char16_t u) { return u < 0x80 && hexDigit(static_cast<char>(u)) >= 0; }
+bool isHexDigitUnit(char16_t u) { return u < 0x80 && platform::hexDigit(static_cast<char>(u)) >= 0; }
 bool isOctalDigitUnit(char16_t u) { return u >= '0' && u <= '7'; }
-
-// Decodes one UTF-8 sequence at text[pos]; invalid bytes give U+DC00+byte.
-char32_t decodeUtf8(std::string_view text, std::size_t& pos)
-{
-    const auto b0 = static_cast<unsigned char>(text[pos]);
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07, minimum = 0x10000;
-    }
-    if (length == 0 || pos + static_cast<std::size_t>(length) > text.size()) {
-        ++pos;
-        return 0xDC00 + b0;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return 0xDC00 + b0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF) {
-        ++pos;
-        return 0xDC00 + b0;
-    }
-    pos += static_cast<std::size_t>(length);
-    return cp;  // surrogate code points (ED A0..BF ..) come back as themselves
-}
-
-void appendUnits(char32_t cp, std::u16string& out)
-{
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(cp));
-    }
-}
-
-void appendUtf8(char32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 void appendHex(std::uint64_t value, int minimumDigits, std::string& out)
 {
@@ -106,23 +29,6 @@ std::u16string rawToUnits(std::string_view raw)
     return units;
 }
 
-// Whether the byte that the unit units[i] (U+DC80..U+DCFF) stands for would
-// be read back together with the bytes of the units after it as one UTF-8
-// sequence: such a unit is written in its three-byte form instead, so that
-// every unit comes back as itself.
-bool startsSequence(std::u16string_view units, std::size_t i)
-{
-    const auto lead = static_cast<unsigned char>(units[i] - 0xDC00);
-    if (lead < 0xC2 || lead > 0xF4)
-        return false;
-    std::string bytes(1, static_cast<char>(lead));
-    for (std::size_t k = i + 1; k < units.size() && k <= i + 3 && units[k] >= 0xDC80 && units[k] <= 0xDCBF; ++k)
-        bytes.push_back(static_cast<char>(units[k] - 0xDC00));
-    std::size_t pos = 0;
-    decodeUtf8(bytes, pos);
-    return pos > 1;
-}
-
 // Whether raw is text that Wine writes in quotes: whole UTF-16 code units
 // ending with exactly one terminating NUL unit.
 bool quotable(DWORD type, std::string_view raw)
@@ -138,7 +44,7 @@ void appendName(const std::string& name, std::string& out)
         return;
     }
     out += '"';
-    appendEscaped(utf8ToUnits(name), "\"", out);
+    appendEscaped(platform::utf8ToUtf16(name), "\"", out);
     out += '"';
 }
 
@@ -194,14 +100,14 @@ bool readNumber(std::string_view text, std::size_t& pos, std::uint64_t& value)
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
         negative = text[at++] == '-';
     if (at + 2 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X') &&
-        hexDigit(text[at + 2]) >= 0)
+        platform::hexDigit(text[at + 2]) >= 0)
         at += 2;
     const std::size_t digits = at;
     value = 0;
     bool overflow = false;
-    for (; at < text.size() && hexDigit(text[at]) >= 0; ++at) {
+    for (; at < text.size() && platform::hexDigit(text[at]) >= 0; ++at) {
         overflow = overflow || value >> 60;
-        value = value << 4 | static_cast<unsigned>(hexDigit(text[at]));
+        value = value << 4 | static_cast<unsigned>(platform::hexDigit(text[at]));
     }
     if (at == digits) {
         value = 0;
@@ -269,7 +175,7 @@ bool parseHexData(std::string_view text, std::size_t& pos, std::string& out, Val
             continue;
         }
         std::uint64_t byte = 0;
-        if (hexDigit(text[pos]) < 0 || !readNumber(text, pos, byte) || byte > 0xFF) {
+        if (platform::hexDigit(text[pos]) < 0 || !readNumber(text, pos, byte) || byte > 0xFF) {
             pos = nextLine(text, pos);
             return false;
         }
@@ -327,7 +233,13 @@ bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std
         if (c == '\n')
             return false;
         if (static_cast<unsigned char>(c) >= 0x80) {
-            appendUnits(decodeUtf8(text, pos), out);
+            // Bytes that are not ASCII, up to the next ASCII character
+            // (terminators and escapes are ASCII), read as UTF-8.
+            std::size_t end = pos;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+                ++end;
+            platform::appendUtf16(out, text.substr(pos, end - pos));
+            pos = end;
             continue;
         }
         if (c != '\\') {
@@ -351,8 +263,8 @@ bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std
         case 'x': {
             unsigned value = 0;
             int digits = 0;
-            while (digits < 4 && pos < text.size() && hexDigit(text[pos]) >= 0) {
-                value = value << 4 | static_cast<unsigned>(hexDigit(text[pos++]));
+            while (digits < 4 && pos < text.size() && platform::hexDigit(text[pos]) >= 0) {
+                value = value << 4 | static_cast<unsigned>(platform::hexDigit(text[pos++]));
                 ++digits;
             }
             out.push_back(digits ? static_cast<char16_t>(value) : char16_t(u'x'));
@@ -407,66 +319,6 @@ void appendEscaped(std::u16string_view units, std::string_view specials, std::st
     }
 }
 
-std::string unitsToUtf8(std::u16string_view units)
-{
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-                   units[i + 1] <= 0xDFFF) {
-            appendUtf8(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00), out);
-            ++i;
-        } else if (u >= 0xDC80 && u <= 0xDCFF && !startsSequence(units, i)) {
-            out.push_back(static_cast<char>(u - 0xDC00));
-        } else {
-            appendUtf8(u, out);
-        }
-    }
-    return out;
-}
-
-std::string rawUtf16ToUtf8(std::string_view bytes)
-{
-    std::string out = unitsToUtf8(rawToUnits(bytes));
-    if (bytes.size() % 2)
-        out.push_back(bytes.back());
-    return out;
-}
-
-std::u16string utf8ToUnits(std::string_view text)
-{
-    std::u16string units;
-    units.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();)
-        appendUnits(decodeUtf8(text, pos), units);
-    return units;
-}
-
-std::string utf8ToRawUtf16(std::string_view text)
-{
-    std::string raw;
-    raw.reserve(text.size() * 2);
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto c = static_cast<unsigned char>(text[pos]);
-        if (c < 0x80) {  // the common case, without building units
-            raw.push_back(static_cast<char>(c));
-            raw.push_back('\0');
-            ++pos;
-            continue;
-        }
-        std::u16string units;
-        appendUnits(decodeUtf8(text, pos), units);
-        for (char16_t u : units) {
-            raw.push_back(static_cast<char>(u & 0xFF));
-            raw.push_back(static_cast<char>(u >> 8));
-        }
-    }
-    return raw;
-}
-
 bool isTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEnding* ending)
@@ -484,7 +336,7 @@ bool parseValue(std::string_view text, std::size_t& pos, FileValue& out, ValueEn
         if (!decodeEscaped(text, pos, '"', name))
             return pos = nextLine(text, lineStart), false;
         ++pos;
-        out.name = unitsToUtf8(name);
+        out.name = platform::utf16ToUtf8(name);
     }
     pos = skipInLine(text, pos);
     if (pos >= text.size() || text[pos] != '=')

@@ -1,8 +1,9 @@
 #pragma once
 // Wine's registry file format (system.reg, user.reg, userdef.reg), one piece
-// at a time: the escapes of names and strings, the value lines, and the
-// conversion between the UTF-16 that Wine keeps and the UTF-8 that the
-// registry calls speak.
+// at a time: the escapes of names and strings and the value lines.
+//
+// Text is converted between the registry calls' UTF-8 and the file's UTF-16
+// by platform/TextCodec.h, as for registry editor files.
 //
 // A file is a header ("WINE REGISTRY Version 2", ";; All keys relative to
 // REGISTRY\\Machine", "#arch=win64") followed by one block per key:
@@ -43,17 +44,6 @@ bool decodeEscaped(std::string_view text, std::size_t& pos, char terminator, std
 // escaped with a backslash besides the backslash itself ("\"" for strings
 // and value names, "[]" for key names).
 void appendEscaped(std::u16string_view units, std::string_view specials, std::string& out);
-
-// UTF-16 code units to the registry calls' UTF-8. Unpaired surrogates
-// U+DC80..U+DCFF stand for the single bytes 0x80..0xFF (how bytes that are
-// not UTF-8 are carried), other unpaired surrogates are encoded as their
-// three-byte sequences, and an odd trailing byte is kept as it is.
-std::string unitsToUtf8(std::u16string_view units);
-std::string rawUtf16ToUtf8(std::string_view bytes);
-// The reverse: UTF-8 to code units; a byte that starts no valid sequence
-// becomes U+DC00 plus the byte.
-std::u16string utf8ToUnits(std::string_view text);
-std::string utf8ToRawUtf16(std::string_view text);
 
 // Whether values of this type hold UTF-16 text in the file and UTF-8 in the
 // registry calls (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ).

@@ -4,6 +4,7 @@
 #include "wine/WineRegistry.h"
 
 #include "platform/RegistryNames.h"
+#include "platform/TextCodec.h"
 #include "wine/WineNames.h"
 #include "wine/WineRegFile.h"
 #include "wine/WineRegistryBackend.h"
@@ -174,7 +175,7 @@ LONG WineRegistry::setValue(platform::KeyRef key, std::string_view name, DWORD t
     if (const LONG status = keys_.checkAlive(key); status != ERROR_SUCCESS)
         return status;
     WineHive::Value value{std::string(name), type,
-                          winereg::isTextType(type) ? winereg::utf8ToRawUtf16(data) : std::string(data)};
+                          winereg::isTextType(type) ? platform::utf8ToUtf16Le(data) : std::string(data)};
     return write([&] {
         if (const LONG status = keys_.checkAlive(key); status != ERROR_SUCCESS)
             return status;

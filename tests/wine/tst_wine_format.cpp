@@ -200,25 +200,6 @@ private slots:
         QCOMPARE(QString::fromStdString(value.name), QString("b"));
     }
 
-    // Text of the registry calls (UTF-8) and Wine's UTF-16 carry the same
-    // characters, and bytes that are not UTF-8 survive the way back.
-    void textConversions_data()
-    {
-        QTest::addColumn<QByteArray>("utf8");
-        QTest::newRow("ASCII with NUL") << QByteArray("abc\0", 4);
-        QTest::newRow("accents and CJK") << QByteArray("\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
-        QTest::newRow("outside the BMP") << QByteArray("\xF0\x9D\x84\x9E");
-        QTest::newRow("bytes that are not UTF-8") << QByteArray("a\xFF\x80z");
-        QTest::newRow("multi-string") << QByteArray("one\0two\0\0", 9);
-    }
-    void textConversions()
-    {
-        QFETCH(QByteArray, utf8);
-        const std::string raw = winereg::utf8ToRawUtf16(utf8.toStdString());
-        QCOMPARE(raw.size() % 2, std::size_t(0));
-        QCOMPARE(bytes(winereg::rawUtf16ToUtf8(raw)), utf8);
-    }
-
     void keyPathsAreReadWithTheirEscapes()
     {
         QTemporaryDir dir;

@@ -218,6 +218,40 @@ private slots:
         QCOMPARE(savedValue(*prefix_, (kOurs + "\\Again").toStdString(), "v"), wines);
     }
 
+    // Text whose bytes are not UTF-8, and the forms where a lone surrogate
+    // and a byte could be taken for each other, keep their bytes through
+    // Wine: written to the files and handed to a running server, Wine keeps
+    // the units the program wrote, and after Wine saved them the program
+    // reads the same bytes again.
+    void bytesThatAreNotUtf8SurviveWine()
+    {
+        const QList<QByteArray> texts = {QByteArray("a\xFF\x80z"), QByteArray("\xED\xA0\x80\xED\xB0\x80"),
+                                         QByteArray("\xED\xB2\x80"), QByteArray("\xED\xB3\x83\xA9"),
+                                         QByteArray("\xC3\xA9 \xED\xA0\x80 lone")};
+        const QString key = kOurs + "\\Bytes";
+        QCOMPARE(useRegistryOf(*prefix_), QString());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QVERIFY(setRaw(HKEY_LOCAL_MACHINE, key, "file " + QByteArray::number(i), REG_SZ, texts[i] + '\0'));
+        QCOMPARE(prefix_->wine({"wineserver", "-p"}), 0);
+        const orv::wine::WineServer server(prefix_->path());
+        QTRY_VERIFY_WITH_TIMEOUT(server.runningPid() > 0, 60000);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QVERIFY(setRaw(HKEY_LOCAL_MACHINE, key, "server " + QByteArray::number(i), REG_SZ, texts[i] + '\0'));
+        prefix_->stopServer();
+
+        orv::regapi::setRegistry(nullptr);
+        QCOMPARE(useRegistryOf(*prefix_), QString());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            for (const QByteArray& how : {QByteArray("file "), QByteArray("server ")}) {
+                const QByteArray name = how + QByteArray::number(i);
+                QVERIFY2(savedValue(*prefix_, key.toStdString(), name.toStdString()), name.constData());  // Wine saved it
+                const std::optional<TypedData> read = readRaw(HKEY_LOCAL_MACHINE, key, name);
+                QVERIFY2(read, name.constData());
+                QCOMPARE(read->data, texts[i] + '\0');
+            }
+        }
+    }
+
     // A registry file that is a link is written through it: Wine, which
     // reads through the link, has the change, and the link stays.
     void linkedFileIsWrittenWhereWineReadsIt()
