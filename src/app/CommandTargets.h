@@ -1,8 +1,8 @@
 #pragma once
 // What the main window's commands reach in the other windows of the program:
 // the entry operations, reports, backups, policies and protection. FrmMain
-// calls these and nothing else for them; the windows behind them plug in
-// here as they are built, and tests record the calls.
+// calls these and nothing else for them; programTargets() opens the real
+// windows, and tests give targets that record the calls.
 
 #include <QString>
 
@@ -47,12 +47,8 @@ public:
     virtual void showPassword(FrmMain& main) = 0;  // frmPassword, modal
 };
 
-// The targets the program uses until their windows exist: every call is a
-// placeholder that does nothing.
-std::shared_ptr<CommandTargets> placeholderTargets();
-
-// The program's own targets: the real windows where they exist, the
-// placeholders elsewhere. A main window created without targets uses these.
+// The program's own targets: the real windows. A main window created without
+// targets uses these.
 std::shared_ptr<CommandTargets> programTargets();
 
 }  // namespace orv::app

@@ -38,7 +38,7 @@ class FrmMain : public QMainWindow, public product::MainWindowHost {
 public:
     // Creating the window loads it (Form_Load). It deletes itself when closed.
     // targets receives the commands that open other windows; null uses the
-    // placeholders.
+    // program's own (programTargets()).
     explicit FrmMain(QWidget* parent = nullptr, std::shared_ptr<CommandTargets> targets = nullptr);
     ~FrmMain() override;
 

@@ -1,7 +1,6 @@
 // The program's own command targets: each command of the main window that
 // opens another window reaches that window here, through the main window's
-// MainWindowHost side. Commands whose window does not exist yet fall back to
-// the placeholders.
+// MainWindowHost side.
 
 #include "app/CommandTargets.h"
 #include "app/FrmMain.h"
@@ -16,8 +15,6 @@ namespace {
 
 class ProgramTargets final : public CommandTargets {
 public:
-    ProgramTargets() : placeholders_(placeholderTargets()) {}
-
     // --- Entry operations ------------------------------------------------
 
     void Show_FormUninstall(FrmMain& main) override { entries::Show_FormUninstall(main); }
@@ -59,7 +56,6 @@ public:
     void showPassword(FrmMain& main) override { protection::showPassword(main); }
 
 private:
-    std::shared_ptr<CommandTargets> placeholders_;
     backups::BackupRoutines backups_;
 };
 

@@ -9,6 +9,7 @@
 #include "reports/FrmLaporan.h"
 #include "reports/FrmPilihLaporan.h"
 #include "reports/ReportWriter.h"
+#include "support/DoNothingTargets.h"
 #include "support/DialogScript.h"
 #include "support/Files.h"
 #include "support/Gui.h"
@@ -69,7 +70,7 @@ void TestReportChooser::init()
     QVERIFY(registry_->ok());
     messages_ = std::make_unique<test::MessageRecorder>();
     QVERIFY(test::addReportEntries());
-    main_ = new app::FrmMain(nullptr, app::placeholderTargets());
+    main_ = new app::FrmMain(nullptr, test::DoNothingTargets::make());
     QVERIFY(test::showActive(main_));
 }
 

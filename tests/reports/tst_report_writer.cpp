@@ -6,6 +6,7 @@
 #include "app/FrmMain.h"
 #include "ReportFixture.h"
 #include "reports/ReportWriter.h"
+#include "support/DoNothingTargets.h"
 #include "support/Files.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
@@ -77,7 +78,7 @@ void TestReportWriter::cleanup()
 
 void TestReportWriter::openMain()
 {
-    main_ = new app::FrmMain(nullptr, app::placeholderTargets());
+    main_ = new app::FrmMain(nullptr, test::DoNothingTargets::make());
 }
 
 void TestReportWriter::writesEachKind_data()
