@@ -110,7 +110,7 @@ int main(int argc, char** argv)
            [&] {
                auto* viewer = new orv::reports::FrmLaporan(&host.window);
                viewer->show();
-               viewer->TxtLaporan->viewport()->repaint();
+               viewer->findChild<QPlainTextEdit*>(QStringLiteral("TxtLaporan"))->viewport()->repaint();
                shown = viewer->text().size();
                delete viewer;
            }),

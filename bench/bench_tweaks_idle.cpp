@@ -74,10 +74,11 @@ int main(int argc, char** argv)
     // The pointer comes to rest over the first check box.
     // The pointer enters the window, then comes to rest over the first check box.
     const QPoint corner(window.width() - 10, window.height() - 10);
-    const QPoint over = window.Check1->mapTo(&window, window.Check1->pictureRect().center());
+    const auto* first = window.findChild<orv::controls::Check*>(QStringLiteral("Check1"));
+    const QPoint over = first->mapTo(&window, first->pictureRect().center());
     for (const QPoint p : {corner, corner + QPoint(1, 1), over - QPoint(1, 1), over})
         QTest::mouseMove(window.windowHandle(), p);
-    const bool hovering = QTest::qWaitFor([&] { return window.Check1->underMouse(); }, 1000);
+    const bool hovering = QTest::qWaitFor([&] { return first->underMouse(); }, 1000);
 
     // Whatever showing and moving left to do is done before measuring.
     QCoreApplication::sendPostedEvents();

@@ -289,7 +289,7 @@ options::FrmOption* FrmMain::Option()
 
 int FrmMain::ChkUninstallValue()
 {
-    return Option()->ChkUninstall->storedValue();
+    return Option()->ChkUninstallValue();
 }
 
 FrmPopup* FrmMain::Popup()

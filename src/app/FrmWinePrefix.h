@@ -24,12 +24,13 @@ public:
 
     const WinePrefixChoice& choice() const { return choice_; }
 
+private:
+    // Controls; tests reach them by their object names.
     QLabel* LblPrompt;
     QTreeWidget* LstPrefix;
     controls::XPButton* cmdOpen;
     controls::XPButton* cmdCancel;
 
-private:
     void LstPrefix_Change();
     void cmdOpen_Click();
 

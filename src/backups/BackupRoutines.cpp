@@ -67,7 +67,7 @@ void BackupRoutines::Hapus()
 void BackupRoutines::repaintBackupTree()
 {
     if (manager_)
-        manager_->TreeViewBackup->update();
+        manager_->repaintTree();
 }
 
 void BackupRoutines::panggil_Nodes()

@@ -1,7 +1,5 @@
 #include "backups/FrmBackupRegistry.h"
 
-#include "backups/BackupExport.h"
-#include "backups/BackupSave.h"
 #include "controls/Check.h"
 #include "controls/FixedForm.h"
 #include "controls/Twips.h"
@@ -30,8 +28,6 @@ namespace {
 using controls::twips;
 
 const QString kRootKey = QStringLiteral("r");
-const QString kSeeList = QStringLiteral("<< See list Backup");
-const QString kBack = QStringLiteral("Back >>");
 
 QFont tahoma(bool bold = false)
 {
@@ -128,10 +124,11 @@ void refreshListWhenIdle(QPointer<QWidget> owner, product::MainWindowHost* host)
 
 FrmBackupRegistry::FrmBackupRegistry(product::MainWindowHost& host, std::function<void()> backupRegistry)
     : QDialog(host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
-      backupRegistry_(std::move(backupRegistry)), folder_(BackupFolder::ofProgram())
+      manager_(BackupFolder::ofProgram(), std::move(backupRegistry))
 {
     buildControls();
-    Form_Load();
+    manager_.open();  // Form_Load
+    showContent();
 }
 
 void FrmBackupRegistry::buildControls()
@@ -222,13 +219,6 @@ void FrmBackupRegistry::buildControls()
     Timer1->start();
 }
 
-void FrmBackupRegistry::Form_Load()
-{
-    folder_.create();
-    LoadText();
-    QFile::remove(exportFilePath());
-}
-
 void FrmBackupRegistry::setInformasi(const QString& text)
 {
     ui::setFittedText(LblInformasi, text);
@@ -239,45 +229,47 @@ bool FrmBackupRegistry::isRoot(const ui::Node& node)
     return node.Key() == kRootKey;
 }
 
-void FrmBackupRegistry::showFile(const QString& file)
+void FrmBackupRegistry::showContent()
 {
-    clearText();
-    if (!content_.load(file, kLoadTextLimit))
-        return;
-    if (content_.tooLarge()) {
-        platform::MsgBox(QStringLiteral("This File {") + file + QStringLiteral("} too large to Open"),
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
-    }
-    TxtBackup->setPlainText(content_.text());
+    TxtBackup->setPlainText(manager_.content().text());
 }
 
-void FrmBackupRegistry::clearText()
+void FrmBackupRegistry::applyMode(const BackupManager::Effects& effects)
 {
-    TxtBackup->clear();
-    content_.clear();
+    const BackupManager::Shown& shown = manager_.shown();
+    ui::fitFontTo(chkBakup, shown.modeCaption, chkBakup->captionTextRect().width());
+    chkBakup->setCaption(shown.modeCaption);
+    chkBakup->setValue(shown.listValue);
+    CheckBSUS->setValue(shown.allValue);
+    CheckBSUS->setEnabled(shown.allEnabled);
+    LblBSUS->setEnabled(shown.allLabelEnabled);
+    if (effects.listFilled)
+        panggil_Nodes();
+    else
+        TreeViewBackup->Nodes().Clear();
+    if (!effects.information.isEmpty())
+        setInformasi(effects.information);
+    if (effects.nameCleared)
+        TxtSimpan->clear();
+    showContent();
 }
 
 QString FrmBackupRegistry::wholeText() const
 {
     QString text;
-    content_.wholeText(text);
+    manager_.content().wholeText(text);
     return text;
-}
-
-void FrmBackupRegistry::setModeCaption(const QString& caption)
-{
-    ui::fitFontTo(chkBakup, caption, chkBakup->captionTextRect().width());
-    chkBakup->setCaption(caption);
 }
 
 void FrmBackupRegistry::LoadText()
 {
-    showFile(exportFilePath());
+    manager_.showExportFile();
+    showContent();
 }
 
 void FrmBackupRegistry::panggil_Nodes()
 {
-    const QStringList files = folder_.files();
+    const QStringList files = manager_.backups();
     auto& nodes = TreeViewBackup->Nodes();
     nodes.Clear();
     nodes.Add(QString(), ui::tvwLast, kRootKey, QStringLiteral("File Reg Backup"), 3);
@@ -298,7 +290,7 @@ void FrmBackupRegistry::kembalikan_registry()
         return;  // the root stands for no file
     // The import runs on its own and asks first: the list is read again
     // when it has ended, whether or not this window is still open.
-    platform::ShellExecuteA(this, QString(), folder_.filePath(node.Text()), QString(), QString(),
+    platform::ShellExecuteA(this, QString(), manager_.folder().filePath(node.Text()), QString(), QString(),
                             platform::SW_SHOWNORMAL,
                             [owner = QPointer<QWidget>(host_.hostWindow()), host = &host_] {
                                 refreshListWhenIdle(owner, host);
@@ -319,8 +311,8 @@ void FrmBackupRegistry::Hapus()
                          QStringLiteral("Delete")) != platform::MsgAnswer::Yes)
         return;
     QString error;
-    if (!folder_.remove(name, &error)) {
-        platform::MsgBox(QStringLiteral("The backup %1 could not be deleted: %2").arg(folder_.filePath(name), error),
+    if (!manager_.folder().remove(name, &error)) {
+        platform::MsgBox(QStringLiteral("The backup %1 could not be deleted: %2").arg(manager_.folder().filePath(name), error),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Delete"));
     }
     panggil_Nodes();
@@ -332,11 +324,16 @@ void FrmBackupRegistry::RefreshTree()
     panggil_Nodes();
 }
 
+void FrmBackupRegistry::repaintTree()
+{
+    TreeViewBackup->update();
+}
+
 void FrmBackupRegistry::LblOK_Click()
 {
-    if (!saveBackup(folder_, TxtSimpan->text(), content_))
+    if (!manager_.save(TxtSimpan->text()))
         return;
-    clearText();
+    showContent();
     TxtSimpan->clear();
     LblOK->setEnabled(false);
     TreeViewBackup->update();
@@ -349,47 +346,12 @@ void FrmBackupRegistry::LblBatal_Click()
 
 void FrmBackupRegistry::chkBakup_Click()
 {
-    if (chkBakup->storedValue() == 1) {
-        panggil_Nodes();
-        setInformasi(QStringLiteral(">> Please double click for Export backup to Registry"));
-        clearText();
-        TxtSimpan->clear();
-        setModeCaption(kBack);
-        CheckBSUS->setValue(0);
-        CheckBSUS->setEnabled(false);
-    } else {
-        CheckBSUS->setValue(0);
-        CheckBSUS->setEnabled(true);
-        setModeCaption(kSeeList);
-        TreeViewBackup->Nodes().Clear();
-        clearText();
-        backupRegistry_();
-        LoadText();
-        QFile::remove(exportFilePath());
-    }
+    applyMode(manager_.listClicked(chkBakup->storedValue()));
 }
 
 void FrmBackupRegistry::CheckBSUS_Click()
 {
-    if (CheckBSUS->storedValue() == 1) {
-        exportForBackup(kAllEntriesKey);
-        LoadText();
-        QFile::remove(exportFilePath());
-        setInformasi(QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
-        TreeViewBackup->Nodes().Clear();
-        setModeCaption(kSeeList);
-        chkBakup->setValue(0);
-        TxtSimpan->clear();
-        LblBSUS->setEnabled(true);
-    } else {
-        setModeCaption(kSeeList);
-        chkBakup->setValue(0);
-        TreeViewBackup->Nodes().Clear();
-        LblBSUS->setEnabled(false);
-        backupRegistry_();
-        LoadText();
-        QFile::remove(exportFilePath());
-    }
+    applyMode(manager_.allClicked(CheckBSUS->storedValue()));
 }
 
 void FrmBackupRegistry::Timer1_Timer()
@@ -399,10 +361,10 @@ void FrmBackupRegistry::Timer1_Timer()
 
 void FrmBackupRegistry::TreeViewBackup_NodeClick(const ui::Node& node)
 {
-    clearText();
-    if (!node || isRoot(node))
-        return;
-    showFile(folder_.filePath(node.Text()));
+    manager_.clear();
+    if (node && !isRoot(node))
+        manager_.showBackup(node.Text());
+    showContent();
 }
 
 void FrmBackupRegistry::TreeViewBackup_DblClick()

@@ -28,6 +28,12 @@ public:
     // edit: the key and the two values as read from the registry.
     FrmEditEntry(product::MainWindowHost& host, const EntryEdit& edit);
 
+    void Timer1_Timer();
+    void LblOK_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::XPFrame* Frame1;
     QLabel* LblRegName;
     QLineEdit* TxtDname;
@@ -36,11 +42,6 @@ public:
     controls::XPButton* LblOK;
     controls::XPButton* LblBatal;
 
-    void Timer1_Timer();
-    void LblOK_Click();
-    void LblBatal_Click();
-
-private:
     product::MainWindowHost& host_;
     EntryRegistry registry_;
     QString key_;

@@ -27,6 +27,11 @@ class FrmEntryBaru : public EntryWindow {
 public:
     explicit FrmEntryBaru(product::MainWindowHost& host);
 
+    void LblOK_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* Picture1;
     controls::XPFrame* Frame1;
     QLineEdit* TxtRegName;
@@ -35,10 +40,6 @@ public:
     controls::XPButton* LblOK;
     controls::XPButton* LblBatal;
 
-    void LblOK_Click();
-    void LblBatal_Click();
-
-private:
     product::MainWindowHost& host_;
     EntryRegistry registry_;
 };

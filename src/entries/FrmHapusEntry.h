@@ -29,6 +29,12 @@ public:
 
     FrmHapusEntry(product::MainWindowHost& host, const QString& keyName, const QString& displayName);
 
+    void LblUninstall_Click();
+    void LblHapus_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::XPFrame* Frame1;
     QLabel* LblDname;
     QLineEdit* TxtRegname;  // carries the key name to "&Remove"; never shown
@@ -36,11 +42,6 @@ public:
     controls::XPButton* LblHapus;
     controls::XPButton* LblBatal;
 
-    void LblUninstall_Click();
-    void LblHapus_Click();
-    void LblBatal_Click();
-
-private:
     product::MainWindowHost& host_;
     EntryRegistry registry_;
 };

@@ -28,6 +28,12 @@ public:
     // Loading the window fills it with GetInformasi for the host's selected row.
     explicit FrmInformasi(product::MainWindowHost& host);
 
+    void Image1_Click();
+    void Image2_Click();
+    void LblOK_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* SidePicture;
     controls::XPFrame* Frame1;
     QLineEdit* TxtRName;
@@ -43,11 +49,6 @@ public:
     QLabel* Picture1;
     controls::XPButton* LblOK;
 
-    void Image1_Click();
-    void Image2_Click();
-    void LblOK_Click();
-
-private:
     void openLink(DetailLink link, const QString& text);
 };
 

@@ -20,6 +20,11 @@ class FrmRequest : public EntryWindow {
 public:
     explicit FrmRequest(QWidget* owner);
 
+    void LblOK_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* SidePicture;
     controls::XPFrame* Frame1;
     QLabel* LblTitle;
@@ -29,9 +34,6 @@ public:
     QLabel* Image2;
     controls::XPButton* LblOK;
     controls::XPButton* LblBatal;
-
-    void LblOK_Click();
-    void LblBatal_Click();
 };
 
 }  // namespace orv::entries

@@ -29,6 +29,12 @@ public:
 
     const UninstallPhases& phases() const { return phases_; }
 
+    void LblUninstall_Click();
+    void LblBersihkan_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::XPFrame* Frame1;
     QLabel* image1;
     QLabel* LblInfomasi2;
@@ -39,11 +45,6 @@ public:
     controls::XPButton* LblUninstall;
     controls::XPButton* LblBatal;
 
-    void LblUninstall_Click();
-    void LblBersihkan_Click();
-    void LblBatal_Click();
-
-private:
     void showPhase();
 
     product::MainWindowHost& host_;

@@ -22,9 +22,10 @@ namespace {
 
 using controls::twips;
 
-QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
+QRadioButton* option(const QString& caption, QWidget* parent, QRect where, const QString& name)
 {
     auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     button->setFont(font);
@@ -50,10 +51,12 @@ FrmOption::FrmOption(ui::ListView* list, QWidget* owner)
 
     auto* viewFrame = new controls::XPFrame(QString(), outer);
     viewFrame->setGeometry(twips(120, 120, 4215, 615));
-    OptDetail = option(QStringLiteral("Details"), viewFrame, twips(120, 180, 975, 255));
-    OptList = option(QStringLiteral("List"), viewFrame, twips(1140, 180, 735, 255));
-    OptIconKecil = option(QStringLiteral("Small Icon"), viewFrame, twips(1920, 180, 1140, 255));
-    OptIconBesar = option(QStringLiteral("Large Icon"), viewFrame, twips(3060, 180, 1140, 255));
+    OptDetail = option(QStringLiteral("Details"), viewFrame, twips(120, 180, 975, 255), QStringLiteral("OptDetail"));
+    OptList = option(QStringLiteral("List"), viewFrame, twips(1140, 180, 735, 255), QStringLiteral("OptList"));
+    OptIconKecil = option(QStringLiteral("Small Icon"), viewFrame, twips(1920, 180, 1140, 255),
+                          QStringLiteral("OptIconKecil"));
+    OptIconBesar = option(QStringLiteral("Large Icon"), viewFrame, twips(3060, 180, 1140, 255),
+                          QStringLiteral("OptIconBesar"));
     auto* viewGroup = new QButtonGroup(this);
     for (QRadioButton* button : {OptDetail, OptList, OptIconKecil, OptIconBesar})
         viewGroup->addButton(button);
@@ -75,13 +78,14 @@ FrmOption::FrmOption(ui::ListView* list, QWidget* owner)
                              twips(1500, 540, 1455, 255)};
     auto* shortcutGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        Option1[i] = option(captions[i], shortcutFrame, places[i]);
+        Option1[i] = option(captions[i], shortcutFrame, places[i], QStringLiteral("Option1(%1)").arg(i));
         shortcutGroup->addButton(Option1[i]);
     }
     Option1[0]->setChecked(true);
     ui::fitButtonTexts({Option1[0], Option1[1], Option1[2], Option1[3]});
 
     cmdApply = new controls::XPButton(QStringLiteral("&Apply"), outer);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
     cmdApply->setGeometry(twips(3255, 1740, 1080, 375));
 
     auto* banner = new QLabel(outer);
@@ -96,6 +100,7 @@ FrmOption::FrmOption(ui::ListView* list, QWidget* owner)
     ChkUninstall->setValue(1);
 
     cmdOK = new controls::XPButton(QStringLiteral("&OK"), outer);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twips(3255, 3840, 1080, 375));
 
     connect(OptDetail, &QRadioButton::clicked, this, &FrmOption::OptDetail_Click);
@@ -111,6 +116,11 @@ void FrmOption::setListView(int view)
 {
     if (list_)
         list_->setView(view);
+}
+
+int FrmOption::ChkUninstallValue() const
+{
+    return ChkUninstall->storedValue();
 }
 
 void FrmOption::OptDetail_Click() { setListView(ui::lvwReport); }

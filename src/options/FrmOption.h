@@ -27,16 +27,8 @@ public:
 
     // The program a shortcut starts; the running executable unless set.
     void setShortcutTarget(const QString& target) { shortcutTarget_ = target; }
-
-    QRadioButton* OptDetail;
-    QRadioButton* OptList;
-    QRadioButton* OptIconKecil;
-    QRadioButton* OptIconBesar;
-    controls::Check* chkUrut;
-    QRadioButton* Option1[4];
-    controls::Check* ChkUninstall;
-    controls::XPButton* cmdApply;
-    controls::XPButton* cmdOK;
+    // "Show Uninstall Dialog !": 1 checked, 0 not.
+    int ChkUninstallValue() const;
 
     void OptDetail_Click();
     void OptList_Click();
@@ -50,6 +42,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Controls; tests reach them by their object names.
+    QRadioButton* OptDetail;
+    QRadioButton* OptList;
+    QRadioButton* OptIconKecil;
+    QRadioButton* OptIconBesar;
+    controls::Check* chkUrut;
+    QRadioButton* Option1[4];
+    controls::Check* ChkUninstall;
+    controls::XPButton* cmdApply;
+    controls::XPButton* cmdOK;
+
     void setListView(int view);
 
     ui::ListView* list_;

@@ -29,6 +29,19 @@ public:
     // Creating the window loads it: the key is created and gettweak runs.
     explicit frmtweak(QWidget* owner = nullptr);
 
+    // Reads the eight values into the check boxes.
+    void gettweak();
+    void cmdapply_Click();
+    void cmdcancel_Click();
+
+    // Every way of closing ends here: the unload, then the window closes.
+    void done(int result) override;
+
+    // Check1 to Check8, in the order of policyTable().
+    std::array<controls::Check*, kPolicyCount> checkBoxes() const;
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* Picture1 = nullptr;
     QLabel* Label1 = nullptr;
     controls::XPFrame* XPFrame1 = nullptr;
@@ -43,18 +56,6 @@ public:
     controls::XPButton* cmdapply = nullptr;
     controls::XPButton* cmdcancel = nullptr;
 
-    // Reads the eight values into the check boxes.
-    void gettweak();
-    void cmdapply_Click();
-    void cmdcancel_Click();
-
-    // Every way of closing ends here: the unload, then the window closes.
-    void done(int result) override;
-
-    // Check1 to Check8, in the order of policyTable().
-    std::array<controls::Check*, kPolicyCount> checkBoxes() const;
-
-private:
     void Form_Load();
 
     PolicyTweaks tweaks_;

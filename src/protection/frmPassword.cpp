@@ -51,10 +51,12 @@ frmPassword::frmPassword(QWidget* owner)
     fraSetPassword->setGeometry(twips(120, 540, 3555, 1335));
     fraSetPassword->setAccessibleName(QStringLiteral("Set Password"));
     lblPassword1 = label(QStringLiteral("New Password:"), fraSetPassword, twips(120, 300, 1620, 255));
+    lblPassword1->setObjectName(QStringLiteral("lblPassword1"));
     txtPassword1 = newPasswordBox(u'*', fraSetPassword);
     txtPassword1->setObjectName(QStringLiteral("txtPassword1"));
     txtPassword1->setGeometry(twips(1800, 240, 1635, 315));
     lblPassword2 = label(QStringLiteral("Re-Type Password:"), fraSetPassword, twips(120, 780, 1620, 255));
+    lblPassword2->setObjectName(QStringLiteral("lblPassword2"));
     txtPassword2 = newPasswordBox(u'*', fraSetPassword);
     txtPassword2->setObjectName(QStringLiteral("txtPassword2"));
     txtPassword2->setGeometry(twips(1800, 720, 1635, 315));

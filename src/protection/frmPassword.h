@@ -26,6 +26,12 @@ public:
     // Creating the window loads it: the check box shows the stored flag.
     explicit frmPassword(QWidget* owner = nullptr);
 
+    void chkPassword_Click();
+    void cmdok_Click();
+    void cmdclose_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::Check* chkPassword = nullptr;
     QGroupBox* fraSetPassword = nullptr;
     QLabel* lblPassword1 = nullptr;
@@ -35,11 +41,6 @@ public:
     controls::XPButton* cmdok = nullptr;
     controls::XPButton* cmdclose = nullptr;
 
-    void chkPassword_Click();
-    void cmdok_Click();
-    void cmdclose_Click();
-
-private:
     void Form_Load();
     void clearPasswords();
 };

@@ -25,14 +25,6 @@ public:
     // owned by the main window, whose list the reports describe.
     explicit FrmPilihLaporan(product::MainWindowHost& main);
 
-    controls::XPFrame* XPFrame1 = nullptr;
-    QRadioButton* OptDName = nullptr;
-    QRadioButton* OptDnameUString = nullptr;
-    QRadioButton* OptDetailInformasi = nullptr;
-    controls::XPButton* LblOK = nullptr;
-    controls::XPButton* LblBatal = nullptr;
-    QLabel* Picture1 = nullptr;
-
     void Form_Load();
     void LblOK_Click();
     void LblBatal_Click();
@@ -41,6 +33,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Controls; tests reach them by their object names.
+    controls::XPFrame* XPFrame1 = nullptr;
+    QRadioButton* OptDName = nullptr;
+    QRadioButton* OptDnameUString = nullptr;
+    QRadioButton* OptDetailInformasi = nullptr;
+    controls::XPButton* LblOK = nullptr;
+    controls::XPButton* LblBatal = nullptr;
+    QLabel* Picture1 = nullptr;
+
     product::MainWindowHost& main_;
 };
 

@@ -10,6 +10,7 @@
 #include "controls/XPButton.h"
 #include "MainWindowDriver.h"
 #include "options/FrmOption.h"
+#include "support/Gui.h"
 #include "support/DialogScript.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
@@ -346,7 +347,7 @@ void TestMainCommands::programTargetsOpenTheirWindows()
     QVERIFY(test::closeMainWindow(main_));
     main_ = new FrmMain;
     QVERIFY(test::showActive(main_));
-    main_->Option()->ChkUninstall->setValue(uninstallDialog ? 1 : 0);
+    test::control<orv::controls::Check>(*main_->Option(), "ChkUninstall")->setValue(uninstallDialog ? 1 : 0);
     if (selected)
         test::selectFirstRow(*main_);
     QCOMPARE(bool(main_->list().SelectedItem()), selected);

@@ -9,6 +9,7 @@
 #include "controls/XPFrame.h"
 #include "MainWindowDriver.h"
 #include "options/FrmOption.h"
+#include "support/Gui.h"
 #include "support/DialogScript.h"
 #include "support/ListRows.h"
 #include "support/MessageRecorder.h"
@@ -200,15 +201,16 @@ void TestMainWindows::aboutBoxClosesFromEachPart()
         QCOMPARE(about->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)));
-        QVERIFY(about->Label1->text().contains(QStringLiteral("Orvintale Uninstaller")));
-        QCOMPARE(about->cmdClose->caption(), QStringLiteral("&Close"));
-        QVERIFY(!about->cmdClose->focusRect());
+        QVERIFY(test::control<QLabel>(*about, "Label1")->text().contains(QStringLiteral("Orvintale Uninstaller")));
+        QCOMPARE(test::control<orv::controls::XPButton>(*about, "cmdClose")->caption(), QStringLiteral("&Close"));
+        QVERIFY(!test::control<orv::controls::XPButton>(*about, "cmdClose")->focusRect());
         // Centred on its owner.
         QVERIFY((about->geometry().center() - main_->geometry().center()).manhattanLength() <= 2);
         if (part == "button")
-            test::click(about->cmdClose);
+            test::click(test::control<orv::controls::XPButton>(*about, "cmdClose"));
         else if (part == "label")
-            test::click(about->Label1, about->Label1->rect().center());
+            test::click(test::control<QLabel>(*about, "Label1"),
+                        test::control<QLabel>(*about, "Label1")->rect().center());
         else
             test::click(about, QPoint(20, 90));
         closedByClick = !shown || !shown->isVisible();  // closing may already have deleted it
@@ -229,7 +231,7 @@ void TestMainWindows::optionsWindowStartsHiddenWithUninstallDialogOn()
     QVERIFY(!option->isVisible());
     QCOMPARE(main_->Option(), option);
     QCOMPARE(option->parentWidget(), main_.data());
-    QVERIFY(option->OptDetail->isChecked());
+    QVERIFY(test::control<QRadioButton>(*option, "OptDetail")->isChecked());
 }
 
 void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
@@ -238,10 +240,10 @@ void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
     inOptions([&](options::FrmOption* option) {
         first = option;
         QVERIFY(option->isModal());
-        test::click(option->OptList);
-        test::click(option->ChkUninstall);
-        test::click(option->Option1[2]);
-        test::click(option->cmdOK);
+        test::click(test::control<QRadioButton>(*option, "OptList"));
+        test::click(test::control<orv::controls::Check>(*option, "ChkUninstall"));
+        test::click(test::control<QRadioButton>(*option, "Option1(2)"));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
         QVERIFY(!option->isVisible());
     });
     QVERIFY(first);  // "&OK" only hides it
@@ -252,10 +254,10 @@ void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
     dialogs.next("FrmOption", [&](QDialog& dialog) {
         auto* option = qobject_cast<options::FrmOption*>(&dialog);
         QCOMPARE(option, first.data());
-        QVERIFY(option->OptList->isChecked());
-        QCOMPARE(option->ChkUninstall->storedValue(), 0);
-        QVERIFY(option->Option1[2]->isChecked());
-        test::click(option->cmdOK);
+        QVERIFY(test::control<QRadioButton>(*option, "OptList")->isChecked());
+        QCOMPARE(test::control<orv::controls::Check>(*option, "ChkUninstall")->storedValue(), 0);
+        QVERIFY(test::control<QRadioButton>(*option, "Option1(2)")->isChecked());
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QVERIFY(test::choose(main_->menuBar(), "Tool/Options"));
     QCOMPARE(dialogs.opened, QStringList{"FrmOption"});
@@ -277,10 +279,12 @@ void TestMainWindows::optionViewsActOnTheListAtOnce()
     QFETCH(int, view);
     main_->list().setView(button == 0 ? ui::lvwList : ui::lvwReport);
     inOptions([&](options::FrmOption* option) {
-        QRadioButton* buttons[] = {option->OptDetail, option->OptList, option->OptIconKecil, option->OptIconBesar};
+        QRadioButton* buttons[] = {
+            test::control<QRadioButton>(*option, "OptDetail"), test::control<QRadioButton>(*option, "OptList"),
+            test::control<QRadioButton>(*option, "OptIconKecil"), test::control<QRadioButton>(*option, "OptIconBesar")};
         test::click(buttons[button]);
         QCOMPARE(main_->list().View(), view);  // before "&OK"
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QCOMPARE(main_->list().View(), view);
 }
@@ -290,13 +294,13 @@ void TestMainWindows::sortDirectionFlipsTheRows()
     const QStringList ascending = {"Alpha Suite", "Beta Tool", "gamma player"};
     QCOMPARE(rowTexts(main_->list()), ascending);
     inOptions([&](options::FrmOption* option) {
-        test::click(option->chkUrut);  // checked: ascending
+        test::click(test::control<orv::controls::Check>(*option, "chkUrut"));  // checked: ascending
         QCOMPARE(main_->list().SortOrder(), ui::lvwAscending);
         QCOMPARE(rowTexts(main_->list()), ascending);
-        test::click(option->chkUrut);  // unchecked: descending, at once
+        test::click(test::control<orv::controls::Check>(*option, "chkUrut"));  // unchecked: descending, at once
         QCOMPARE(main_->list().SortOrder(), ui::lvwDescending);
         QCOMPARE(rowTexts(main_->list()), (QStringList{"gamma player", "Beta Tool", "Alpha Suite"}));
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
 }
 
@@ -315,9 +319,9 @@ void TestMainWindows::shortcutLaunchersInEachPlace()
     QFETCH(int, place);
     QFETCH(QString, folder);
     inOptions([&](options::FrmOption* option) {
-        test::click(option->Option1[place]);
-        test::click(option->cmdApply);
-        test::click(option->cmdOK);
+        test::click(test::control<QRadioButton>(*option, QStringLiteral("Option1(%1)").arg(place)));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdApply"));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests[0].text, QStringLiteral("Success for Create Shortcut!"));
@@ -350,10 +354,10 @@ void TestMainWindows::unwritableShortcutPlaceReportsError()
     blocker.close();
     bool stillOpen = false;
     inOptions([&](options::FrmOption* option) {
-        test::click(option->Option1[0]);
-        test::click(option->cmdApply);
+        test::click(test::control<QRadioButton>(*option, "Option1(0)"));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdApply"));
         stillOpen = option->isVisible();
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QVERIFY(stillOpen);
     QCOMPARE(messages_->requests.size(), 1);

@@ -10,6 +10,7 @@
 #include "product/MakerSettings.h"
 #include "protection/frmLogin.h"
 #include "protection/PasswordHash.h"
+#include "support/Gui.h"
 #include "support/Files.h"
 #include "support/MessageRecorder.h"
 #include "support/RegistryFixtures.h"
@@ -173,10 +174,10 @@ void TestStartup::routing()
     QPointer<FrmSplash> splash = Main();
     QVERIFY(splash);
     QVERIFY(splash->isVisible());
-    QVERIFY(splash->tmrTimer->isActive());
+    QVERIFY(test::control<QTimer>(*splash, "tmrTimer")->isActive());
     splash->tmrTimer_Timer();
     QVERIFY(!splash || !splash->isVisible());  // unloaded before the next window shows
-    QVERIFY(!splash->tmrTimer->isActive());
+    QVERIFY(!test::control<QTimer>(*splash, "tmrTimer")->isActive());
     if (login) {
         // The login gate first; the main window is not loaded and nothing is stamped yet.
         QVERIFY(topLevel(QStringLiteral("frmLogin")) != nullptr);
@@ -185,8 +186,8 @@ void TestStartup::routing()
         // The real gate: the stored password opens the main window.
         auto* gate = qobject_cast<protection::frmLogin*>(topLevel(QStringLiteral("frmLogin")));
         QVERIFY(gate);
-        QTest::keyClicks(gate->txtPassword, QStringLiteral("Secret 1!"));
-        QTest::keyClick(gate->txtPassword, Qt::Key_Return);
+        QTest::keyClicks(test::control<QLineEdit>(*gate, "txtPassword"), QStringLiteral("Secret 1!"));
+        QTest::keyClick(test::control<QLineEdit>(*gate, "txtPassword"), Qt::Key_Return);
         QVERIFY(FrmMain::instance() != nullptr);
         QTRY_VERIFY(topLevel(QStringLiteral("frmLogin")) == nullptr);
     } else {
@@ -206,11 +207,11 @@ void TestStartup::splashWindow()
     QPointer<FrmSplash> splash = Main();
     QCOMPARE(splash->objectName(), QStringLiteral("FrmSplash"));
     QCOMPARE(splash->size(), QSize(254, 157));  // 3810 x 2355 twips
-    QCOMPARE(splash->Label1->text(), QStringLiteral("Orvintale Uninstaller"));
-    QCOMPARE(splash->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 192));
-    QVERIFY(splash->Label1->font().bold());
-    QCOMPARE(splash->Label1->font().pointSizeF(), 15.75);
-    QCOMPARE(splash->tmrTimer->interval(), 1000);
+    QCOMPARE(test::control<QLabel>(*splash, "Label1")->text(), QStringLiteral("Orvintale Uninstaller"));
+    QCOMPARE(test::control<QLabel>(*splash, "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    QVERIFY(test::control<QLabel>(*splash, "Label1")->font().bold());
+    QCOMPARE(test::control<QLabel>(*splash, "Label1")->font().pointSizeF(), 15.75);
+    QCOMPARE(test::control<QTimer>(*splash, "tmrTimer")->interval(), 1000);
     QCOMPARE(splash->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(splash->windowTitle().isEmpty());
     const QImage image = splash->grab().toImage();
@@ -224,7 +225,7 @@ void TestStartup::handOverAtTheSplashTimersTick()
 {
     EventOrder order({QStringLiteral("FrmSplash"), QStringLiteral("tmrTimer"), QStringLiteral("frmmain")});
     QPointer<FrmSplash> splash = Main();
-    QPointer<QTimer> timer = splash->tmrTimer;
+    QPointer<QTimer> timer = test::control<QTimer>(*splash, "tmrTimer");
     // Loaded: the one-second timer runs, and the splash window is all there is.
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);

@@ -87,8 +87,9 @@ void selectRow(app::FrmMain& main, const QString& key)
 // Opens Menu2 by a right click on the manager's tree and chooses an item.
 void chooseInTreeMenu(app::FrmMain& main, backups::FrmBackupRegistry& window, const QString& item, int row)
 {
-    QTreeView* view = window.TreeViewBackup->itemView();
-    const QPoint at = view->visualRect(test::treeRow(window.TreeViewBackup, row)).center();
+    QTreeView* view = test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView();
+    const QPoint at =
+        view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(window, "TreeViewBackup"), row)).center();
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
     QMenu* menu = main.Popup()->Menu2;
@@ -199,7 +200,7 @@ void TestBackupMain::backupCommandsOpenTheManager()
         auto* window = qobject_cast<backups::FrmBackupRegistry*>(&dialog);
         QVERIFY(window);
         QCOMPARE(window->parentWidget(), main_.data());
-        label = window->LblInformasi->text();
+        label = test::control<QLabel>(*window, "LblInformasi")->text();
         shown = window->wholeText();
     });
     if (fromListMenu) {
@@ -229,12 +230,13 @@ void TestBackupMain::treeMenuActsInTheOpenManager()
     test::DialogScript dialogs;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
         auto& window = static_cast<backups::FrmBackupRegistry&>(dialog);
-        QCOMPARE(window.TreeViewBackup->Nodes().Count(), 0);
+        QCOMPARE(test::control<orv::ui::TreeView>(window, "TreeViewBackup")->Nodes().Count(), 0);
         // Refresh fills the tree.
         chooseInTreeMenu(*main_, window, "Refresh", -1);
-        QCOMPARE(test::treeFiles(window.TreeViewBackup), (QStringList{"one.reg", "two.reg"}));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(window, "TreeViewBackup")),
+                 (QStringList{"one.reg", "two.reg"}));
         // Nothing selected: nothing to open.
-        window.TreeViewBackup->itemView()->selectionModel()->clear();
+        test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView()->selectionModel()->clear();
         main_->runCommand(app::Command::RestoreBackup);
         QCOMPARE(messages_->requests.size(), 1);
         QCOMPARE(messages_->requests[0].text, QStringLiteral("Nothing to open!"));
@@ -245,7 +247,7 @@ void TestBackupMain::treeMenuActsInTheOpenManager()
         chooseInTreeMenu(*main_, window, "Delete File Backup", 0);
         QCOMPARE(messages_->requests.size(), 2);
         QCOMPARE(messages_->requests[1].text, QStringLiteral("Are you sure remove Backup Registry : one.reg?"));
-        QCOMPARE(test::treeFiles(window.TreeViewBackup), QStringList{"two.reg"});
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(window, "TreeViewBackup")), QStringList{"two.reg"});
     });
     QVERIFY(test::choose(main_->menuBar(), "File/Backup uninstal registry"));
     QCOMPARE(dialogs.opened, QStringList{"FrmBackupRegistry"});
@@ -326,10 +328,11 @@ void TestBackupMain::removalLeavesABackupThatRestoresTheEntry()
     test::DialogScript dialogs;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
         auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
-        test::click(manager.chkBakup);
-        QCOMPARE(test::treeFiles(manager.TreeViewBackup), files);
-        QTreeView* view = manager.TreeViewBackup->itemView();
-        const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, 0)).center();
+        test::click(test::control<orv::controls::Check>(manager, "chkBakup"));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(manager, "TreeViewBackup")), files);
+        QTreeView* view = test::control<orv::ui::TreeView>(manager, "TreeViewBackup")->itemView();
+        const QPoint at =
+            view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"), 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(shell_->calls().opens.size(), 1);
@@ -529,12 +532,13 @@ void TestBackupMain::listIsReadAgainWhenTheImportEnds()
     // Restored by a double click; the manager is closed before the answer.
     inWindow(QString(), "File/Backup uninstal registry", "FrmBackupRegistry", [&](QDialog& dialog) {
         auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
-        test::click(manager.chkBakup);
-        QTreeView* view = manager.TreeViewBackup->itemView();
-        const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, 0)).center();
+        test::click(test::control<orv::controls::Check>(manager, "chkBakup"));
+        QTreeView* view = test::control<orv::ui::TreeView>(manager, "TreeViewBackup")->itemView();
+        const QPoint at =
+            view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"), 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        test::click(manager.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(manager, "LblBatal"));
     });
     QVERIFY(messages_->requests.isEmpty());
     QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool"}));

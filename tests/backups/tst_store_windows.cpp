@@ -116,12 +116,14 @@ void TestStoreWindows::outsideChangesAndRestoresBesideTheOpenWindow()
     test::DialogScript dialogs;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
         auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
-        test::click(manager.chkBakup);
-        const QStringList files = test::treeFiles(manager.TreeViewBackup);
+        test::click(test::control<orv::controls::Check>(manager, "chkBakup"));
+        const QStringList files = test::treeFiles(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"));
         QCOMPARE(files.size(), 2);
-        QTreeView* view = manager.TreeViewBackup->itemView();
+        QTreeView* view = test::control<orv::ui::TreeView>(manager, "TreeViewBackup")->itemView();
         for (int row = 0; row < files.size(); ++row) {
-            const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, row)).center();
+            const QPoint at =
+                view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"), row))
+                    .center();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
             QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(test::readFile(answered)).count("were added to the registry") ==

@@ -125,10 +125,10 @@ void TestEntriesInMainWindow::uninstallThenClear()
     dialogs.next("frmUninstall", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmUninstall*>(&dialog);
         QVERIFY(form);
-        QCOMPARE(form->TxtDname->text(), QStringLiteral("Media Player"));
-        test::click(form->LblUninstall);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtDname")->text(), QStringLiteral("Media Player"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblUninstall"));
         QCOMPARE(shell_->calls().winExecs, QStringList{"\"/opt/media player/un\" --purge"});
-        test::click(form->LblBersihkan);
+        test::click(test::control<orv::controls::XPButton>(*form, "LblBersihkan"));
     });
     QVERIFY(clickRow("player"));
     QVERIFY(test::choose(main_->menuBar(), "Uninstall/Uninstall"));
@@ -144,9 +144,9 @@ void TestEntriesInMainWindow::uninstallWithoutItsWindowOnceSwitchedOff()
     test::DialogScript dialogs;
     dialogs.next("FrmOption", [&](QDialog& dialog) {
         auto* option = qobject_cast<options::FrmOption*>(&dialog);
-        test::click(option->ChkUninstall);
-        QCOMPARE(option->ChkUninstall->storedValue(), 0);
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::Check>(*option, "ChkUninstall"));
+        QCOMPARE(test::control<orv::controls::Check>(*option, "ChkUninstall")->storedValue(), 0);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     test::click(test::child<controls::XPButton>(main_, "cmdoptions"));
     QVERIFY(test::showActive(main_));  // the owner is active again, as the window manager makes it
@@ -162,8 +162,8 @@ void TestEntriesInMainWindow::deleteFromListRemovesTheRow()
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmHapusEntry*>(&dialog);
-        QCOMPARE(form->LblDname->text(), QStringLiteral("Text Editor"));
-        test::click(form->LblHapus);
+        QCOMPARE(test::control<QLabel>(*form, "LblDname")->text(), QStringLiteral("Text Editor"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblHapus"));
     });
     QVERIFY(clickRow("editor"));
     test::click(test::child<controls::XPButton>(main_, "cmddelete"));
@@ -179,11 +179,11 @@ void TestEntriesInMainWindow::editEntryRenamesTheRow()
     test::DialogScript dialogs;
     dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmEditEntry*>(&dialog);
-        QCOMPARE(form->LblRegName->text(), QStringLiteral("editor"));
-        test::click(form->TxtDname);
-        QTest::keyClick(form->TxtDname, Qt::Key_End);
-        QTest::keyClicks(form->TxtDname, " Pro");
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLabel>(*form, "LblRegName")->text(), QStringLiteral("editor"));
+        test::click(test::control<QLineEdit>(*form, "TxtDname"));
+        QTest::keyClick(test::control<QLineEdit>(*form, "TxtDname"), Qt::Key_End);
+        QTest::keyClicks(test::control<QLineEdit>(*form, "TxtDname"), " Pro");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     QVERIFY(clickRow("editor"));
     QVERIFY(test::choose(main_->menuBar(), "Edit/Edit Entry"));
@@ -197,13 +197,15 @@ void TestEntriesInMainWindow::newEntryAddsARow()
     test::DialogScript dialogs;
     dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmEntryBaru*>(&dialog);
-        for (auto [box, text] : {std::pair{form->TxtRegName, "viewer"}, std::pair{form->TxtDiplayName, "Image Viewer"},
-                                 std::pair{form->TxtUninstallString, "/opt/viewer/uninstall"}}) {
+        for (auto [box, text] :
+             {std::pair{test::control<QLineEdit>(*form, "TxtRegName"), "viewer"},
+              std::pair{test::control<QLineEdit>(*form, "TxtDiplayName"), "Image Viewer"},
+              std::pair{test::control<QLineEdit>(*form, "TxtUninstallString"), "/opt/viewer/uninstall"}}) {
             test::click(box);
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(box, text);
         }
-        test::click(form->LblOK);
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     QVERIFY(test::choose(main_->menuBar(), "Edit/New Entry"));
     QCOMPARE(dialogs.opened, QStringList{"FrmEntryBaru"});
@@ -216,10 +218,10 @@ void TestEntriesInMainWindow::detailsOfTheClickedRow()
     test::DialogScript dialogs;
     dialogs.next("frmInformasi", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmInformasi*>(&dialog);
-        QCOMPARE(form->TxtRName->text(), QStringLiteral("editor"));
-        QCOMPARE(form->TxtPublisher->text(), QStringLiteral("Editor Makers"));
-        QCOMPARE(form->TxtHLink->text(), QStringLiteral("(Not available)"));
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtRName")->text(), QStringLiteral("editor"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtPublisher")->text(), QStringLiteral("Editor Makers"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtHLink")->text(), QStringLiteral("(Not available)"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     QVERIFY(clickRow("editor"));
     test::click(test::child<controls::XPButton>(main_, "cmdinfo"));

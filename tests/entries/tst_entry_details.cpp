@@ -12,6 +12,7 @@
 #include "EntryFixture.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "support/Gui.h"
 #include "support/DialogScript.h"
 #include "support/Files.h"
 #include "support/MessageRecorder.h"
@@ -132,8 +133,11 @@ void TestEntryDetails::detailsShowTheEightFields()
     QFETCH(QStringList, fields);
     inDetails(key, [&](FrmInformasi& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvintale Uninstaller -  Details Information"));
-        QLineEdit* boxes[] = {form.TxtRName, form.TxtDName, form.TxtUString, form.TxtPublisher,
-                              form.TxtDVersion, form.TxtHLink, form.TxtUIAbout, form.TxtContact};
+        QLineEdit* boxes[] = {
+            test::control<QLineEdit>(form, "TxtRName"),    test::control<QLineEdit>(form, "TxtDName"),
+            test::control<QLineEdit>(form, "TxtUString"),  test::control<QLineEdit>(form, "TxtPublisher"),
+            test::control<QLineEdit>(form, "TxtDVersion"), test::control<QLineEdit>(form, "TxtHLink"),
+            test::control<QLineEdit>(form, "TxtUIAbout"),  test::control<QLineEdit>(form, "TxtContact")};
         QStringList shown;
         for (QLineEdit* box : boxes) {
             shown << box->text();
@@ -142,10 +146,10 @@ void TestEntryDetails::detailsShowTheEightFields()
         }
         QCOMPARE(shown, fields);
         // Locked: typing changes nothing.
-        test::click(form.TxtDName);
-        QTest::keyClicks(form.TxtDName, "zz");
-        QCOMPARE(form.TxtDName->text(), fields[1]);
-        test::click(form.LblOK);
+        test::click(test::control<QLineEdit>(form, "TxtDName"));
+        QTest::keyClicks(test::control<QLineEdit>(form, "TxtDName"), "zz");
+        QCOMPARE(test::control<QLineEdit>(form, "TxtDName")->text(), fields[1]);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -166,7 +170,7 @@ void TestEntryDetails::linksOpenTheTrimmedText()
     QFETCH(bool, help);
     QFETCH(QString, address);
     inDetails("full", [&](FrmInformasi& form) {
-        test::click(help ? form.Image1 : form.Image2);
+        test::click(help ? test::control<QLabel>(form, "Image1") : test::control<QLabel>(form, "Image2"));
         QCOMPARE(shell_->calls().opens.size(), 1);
         const platform::ShellExecuteRequest& open = shell_->calls().opens.first();
         QCOMPARE(open.file, address);
@@ -197,7 +201,7 @@ void TestEntryDetails::linksWithNothingToOpenSaySo()
     QFETCH(bool, help);
     QFETCH(QString, message);
     inDetails(key, [&](FrmInformasi& form) {
-        test::click(help ? form.Image1 : form.Image2);
+        test::click(help ? test::control<QLabel>(form, "Image1") : test::control<QLabel>(form, "Image2"));
         QVERIFY(form.isVisible());
     });
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -212,9 +216,9 @@ void TestEntryDetails::linksWithNothingToOpenSaySo()
 void TestEntryDetails::linkPicturesAreLinksForAssistiveTechnology()
 {
     inDetails("full", [&](FrmInformasi& form) {
-        QCOMPARE(form.Image1->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(form.Image2->cursor().shape(), Qt::PointingHandCursor);
-        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.Image2);
+        QCOMPARE(test::control<QLabel>(form, "Image1")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(test::control<QLabel>(form, "Image2")->cursor().shape(), Qt::PointingHandCursor);
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(test::control<QLabel>(form, "Image2"));
         QVERIFY(link);
         QCOMPARE(link->role(), QAccessible::Link);
         QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Open URL Info About"));
@@ -222,8 +226,9 @@ void TestEntryDetails::linkPicturesAreLinksForAssistiveTechnology()
         link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(shell_->calls().opens.size(), 1);
         QCOMPARE(shell_->calls().opens.first().file, QStringLiteral("https://example.org/about"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.TxtHLink)->text(QAccessible::Name),
-                 QStringLiteral("Help Link"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(test::control<QLineEdit>(form, "TxtHLink"))->text(QAccessible::Name),
+            QStringLiteral("Help Link"));
     });
 }
 
@@ -232,7 +237,7 @@ void TestEntryDetails::requestAnsweredNoStartsNothing()
     messages_->answers.enqueue(platform::MsgAnswer::No);
     inRequest([&](FrmRequest& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvintale Uninstaller - Request Uninstaller"));
-        test::click(form.LblOK);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QVERIFY(form.isVisible());
         QCOMPARE(messages_->requests.size(), 1);
         const platform::MessageRequest& asked = messages_->requests.first();
@@ -241,7 +246,7 @@ void TestEntryDetails::requestAnsweredNoStartsNothing()
         QCOMPARE(asked.icon, platform::MsgIcon::Question);
         QCOMPARE(asked.buttons, platform::MsgButtons::YesNo);
         QCOMPARE(asked.title, QStringLiteral("Warning..."));
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -252,7 +257,7 @@ void TestEntryDetails::requestAnsweredYesOpensTheBatchFileEachTime()
 {
     inRequest([&](FrmRequest& form) {
         for (int times = 1; times <= 2; ++times) {
-            test::click(form.LblOK);
+            test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
             QCOMPARE(messages_->requests.size(), times);
             QCOMPARE(shell_->calls().opens.size(), times);
             QVERIFY(form.isVisible());
@@ -280,11 +285,11 @@ void TestEntryDetails::requestThroughTheRealShell()
     const QString batch = platform::programFile("unMSN.bat");
     inRequest([&](FrmRequest& form) {
         // No batch file: nothing opens and nothing is shown but the question.
-        test::click(form.LblOK);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QVERIFY(opened.isEmpty());
         QCOMPARE(messages_->requests.size(), 1);
         QVERIFY(test::writeFile(batch, "@echo off\r\nrem removal steps\r\n"));
-        test::click(form.LblOK);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(batch)});
         QCOMPARE(messages_->requests.size(), 2);
     });

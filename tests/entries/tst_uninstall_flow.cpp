@@ -9,6 +9,7 @@
 #include "entries/FrmUninstall.h"
 #include "EntryFixture.h"
 #include "platform/CommandLine.h"
+#include "support/Gui.h"
 #include "support/DialogScript.h"
 #include "support/Files.h"
 #include "support/ListRows.h"
@@ -123,25 +124,26 @@ void TestUninstallFlow::windowShowsTheRegistrysDisplayName()
     QCOMPARE(host_->list->SelectedItem().Text(), QStringLiteral("Sample App"));
     runFlow([&](FrmUninstall& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvintale Uninstaller - Uninstall Program"));
-        QCOMPARE(form.TxtDname->text(), QStringLiteral("  Renamed App"));
-        QVERIFY(form.TxtDname->isReadOnly());
-        QVERIFY(form.TxtDname->font().bold());
-        QCOMPARE(form.TxtRegname->text(), QStringLiteral("app"));
-        QVERIFY(!form.TxtRegname->isVisible());
-        QCOMPARE(form.LblInfomasi2->text(), QStringLiteral("Are you sure to uninstall this program ?"));
-        QVERIFY(form.LblInfomasi2->isVisible());
-        QVERIFY(form.image1->isVisible());
-        QVERIFY(!form.LblInfomasi->isVisible());
-        QCOMPARE(form.LblUninstall->caption(), QStringLiteral("&Uninstall"));
-        QCOMPARE(form.LblBatal->caption(), QStringLiteral("&Cancel"));
-        test::click(form.LblBatal);
+        QCOMPARE(test::control<QLineEdit>(form, "TxtDname")->text(), QStringLiteral("  Renamed App"));
+        QVERIFY(test::control<QLineEdit>(form, "TxtDname")->isReadOnly());
+        QVERIFY(test::control<QLineEdit>(form, "TxtDname")->font().bold());
+        QCOMPARE(test::control<QLineEdit>(form, "TxtRegname")->text(), QStringLiteral("app"));
+        QVERIFY(!test::control<QLineEdit>(form, "TxtRegname")->isVisible());
+        QCOMPARE(test::control<QLabel>(form, "LblInfomasi2")->text(),
+                 QStringLiteral("Are you sure to uninstall this program ?"));
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi2")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "image1")->isVisible());
+        QVERIFY(!test::control<QLabel>(form, "LblInfomasi")->isVisible());
+        QCOMPARE(test::control<orv::controls::XPButton>(form, "LblUninstall")->caption(), QStringLiteral("&Uninstall"));
+        QCOMPARE(test::control<orv::controls::XPButton>(form, "LblBatal")->caption(), QStringLiteral("&Cancel"));
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
 }
 
 void TestUninstallFlow::cancelAtOnceStartsNothing()
 {
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(shell_->calls().winExecs.isEmpty());
@@ -153,10 +155,10 @@ void TestUninstallFlow::cancelAtOnceStartsNothing()
 void TestUninstallFlow::uninstallThenCancelKeepsTheEntry()
 {
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         QCOMPARE(shell_->calls().winExecs, QStringList{kCommand});
         QVERIFY(form.isVisible());  // the window waits while the uninstaller runs
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
@@ -182,8 +184,8 @@ void TestUninstallFlow::uninstallThenClearRemovesTheEntry()
     if (!subKey.isEmpty())
         QVERIFY(test::createKey(HKEY_LOCAL_MACHINE, test::entryKey("app") + u'\\' + subKey));
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
-        test::click(form.LblBersihkan);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
+        test::click(test::control<orv::controls::XPButton>(form, "LblBersihkan"));
         QVERIFY(!form.isVisible());
     });
     QCOMPARE(shell_->calls().winExecs, QStringList{kCommand});
@@ -201,25 +203,27 @@ void TestUninstallFlow::uninstallThenClearRemovesTheEntry()
 void TestUninstallFlow::clearAppearsOnlyAfterUninstall()
 {
     runFlow([&](FrmUninstall& form) {
-        QVERIFY(!form.LblBersihkan->isVisible());
-        QVERIFY(form.LblUninstall->isVisible());
+        QVERIFY(!test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblUninstall")->isVisible());
         QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::Confirmation);
 
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::CleanUp);
-        QVERIFY(form.LblBersihkan->isVisible());
-        QCOMPARE(form.LblBersihkan->caption(), QStringLiteral("Clear"));
-        QVERIFY(!form.LblUninstall->isVisible());
-        QVERIFY(!form.LblInfomasi2->isVisible());
-        QVERIFY(!form.TxtDname->isVisible());
-        QVERIFY(form.image1->isVisible());
-        QVERIFY(form.LblInfomasi->isVisible());
-        QVERIFY(form.LblInfomasi->text().startsWith("If uninstall program success, then press \"Clear\""));
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
+        QCOMPARE(test::control<orv::controls::XPButton>(form, "LblBersihkan")->caption(), QStringLiteral("Clear"));
+        QVERIFY(!test::control<orv::controls::XPButton>(form, "LblUninstall")->isVisible());
+        QVERIFY(!test::control<QLabel>(form, "LblInfomasi2")->isVisible());
+        QVERIFY(!test::control<QLineEdit>(form, "TxtDname")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "image1")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi")
+                    ->text()
+                    .startsWith("If uninstall program success, then press \"Clear\""));
 
         // The hidden "&Uninstall" no longer answers its access key.
         QTest::keyClick(&form, Qt::Key_U, Qt::AltModifier);
         QCOMPARE(shell_->calls().winExecs.size(), 1);
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
 }
 
@@ -249,10 +253,10 @@ void TestUninstallFlow::commandReachesTheLauncherUnchanged()
     host_->New_Refresh();
     QVERIFY(host_->select("target"));
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         // The recorder starts whatever it is given, an empty line too.
-        QVERIFY(form.LblBersihkan->isVisible());
-        test::click(form.LblBatal);
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
     QCOMPARE(shell_->calls().winExecs, QStringList{stored.isNull() ? QString("") : stored});
     QCOMPARE(platform::SplitCommandLine(shell_->calls().winExecs.value(0)), argv);
@@ -323,7 +327,7 @@ void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation()
     QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::entryKey("app"), "UninstallString", command));
 
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         // Said, naming the program and why; the window still asks.
         QCOMPARE(messages_->requests.size(), 1);
         const platform::MessageRequest& message = messages_->requests[0];
@@ -332,11 +336,11 @@ void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation()
         QVERIFY2(message.text.contains("\"Sample App\""), qPrintable(message.text));
         QVERIFY2(message.text.contains(reason), qPrintable(message.text));
         QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::Confirmation);
-        QVERIFY(form.LblUninstall->isVisible());
-        QVERIFY(form.LblInfomasi2->isVisible());
-        QVERIFY(!form.LblBersihkan->isVisible());
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblUninstall")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi2")->isVisible());
+        QVERIFY(!test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
         QVERIFY(form.isVisible());
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
     QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
     QVERIFY(host_->removedKeys.isEmpty());
@@ -370,13 +374,13 @@ void TestUninstallFlow::realUninstallerGetsItsArgumentsWhileTheWindowWorks()
     QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::entryKey("app"), "UninstallString", command));
 
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         QTRY_COMPARE(test::readFile(dir.filePath("args.txt")),
                      QByteArray("/X{6E5B8F1D-3E02-4C2A-9E65-1B3B34C8A0E1}\ntwo words\n$(id)\n;\n"));
         // The uninstaller is still running, and the window answers the user.
         QVERIFY(!QFile::exists(dir.filePath("finished")));
         QVERIFY(form.isVisible());
-        test::click(form.LblBersihkan);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBersihkan"));
         QVERIFY(!form.isVisible());
         QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
         QVERIFY(!QFile::exists(dir.filePath("finished")));

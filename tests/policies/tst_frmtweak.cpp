@@ -248,7 +248,7 @@ void TestTweaks::okWritesOneOrRemovesTheValue()
     open([&](frmtweak& window) {
         if (clickBox)
             test::click(box(window, row));
-        test::click(window.cmdapply);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
         QVERIFY(window.isVisible());  // "&OK" leaves the window open
         const QList<test::RawValue> values = policyValues();
         if (present) {
@@ -259,7 +259,7 @@ void TestTweaks::okWritesOneOrRemovesTheValue()
         } else {
             QVERIFY(values.isEmpty());
         }
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
     });
     QVERIFY(test::keyExists(HKEY_CURRENT_USER, kPolicies));
     QVERIFY(messages_->requests.isEmpty());
@@ -276,7 +276,7 @@ void TestTweaks::eachBoxWritesItsOwnValue()
             QCOMPARE(box(window, row)->storedValue(), row % 2 == 0 ? 1 : 0);
         for (int row = 0; row < 8; ++row)
             test::click(box(window, row));
-        test::click(window.cmdapply);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
     });
     QStringList names;
     for (const test::RawValue& value : policyValues()) {
@@ -291,7 +291,7 @@ void TestTweaks::missingKeyIsCreatedAtLoadEvenAfterCancel()
     QVERIFY(!test::keyExists(HKEY_CURRENT_USER, kPolicies));
     open([](frmtweak& window) {
         QVERIFY(test::keyExists(HKEY_CURRENT_USER, kPolicies));
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
         QVERIFY(!window.isVisible());
     });
     QVERIFY(test::keyExists(HKEY_CURRENT_USER, kPolicies));
@@ -314,15 +314,15 @@ void TestTweaks::restartPromptAtUnloadOnlyAfterOk()
     QFETCH(int, oks);
     QFETCH(bool, escape);
     open([&](frmtweak& window) {
-        test::click(window.Check4);
+        test::click(test::control<orv::controls::Check>(window, "Check4"));
         for (int i = 0; i < oks; ++i) {
-            test::click(window.cmdapply);
+            test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
             QVERIFY(shell_->calls().restartPrompts.isEmpty());  // not at "&OK"
         }
         if (escape)
             pressEscape(window);
         else
-            test::click(window.cmdcancel);
+            test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
         QVERIFY(!window.isVisible());
     });
     QCOMPARE(shell_->calls().restartPrompts.size(), oks > 0 ? 1 : 0);
@@ -382,8 +382,8 @@ void TestTweaks::restartPromptAnswered()
     QString title;
     bool noIsTheDefault = false;
     open([&](frmtweak& window) {
-        test::click(window.Check4);
-        test::click(window.cmdapply);
+        test::click(test::control<orv::controls::Check>(window, "Check4"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
         QTimer::singleShot(50, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
@@ -394,7 +394,7 @@ void TestTweaks::restartPromptAnswered()
             else
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
         QVERIFY(!window.isVisible());
     });
     platform::setMessageHandler(nullptr);
@@ -416,10 +416,10 @@ void TestTweaks::cancelWritesNothing()
     QVERIFY(test::setString(HKEY_CURRENT_USER, kPolicies, QStringLiteral("Other"), QStringLiteral("kept")));
     const QList<test::RawValue> before = policyValues();
     open([](frmtweak& window) {
-        test::click(window.Check1);
-        test::click(window.Check2);
-        test::click(window.Check8);
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::Check>(window, "Check1"));
+        test::click(test::control<orv::controls::Check>(window, "Check2"));
+        test::click(test::control<orv::controls::Check>(window, "Check8"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
     });
     const QList<test::RawValue> after = policyValues();
     QCOMPARE(after.size(), before.size());
@@ -437,18 +437,23 @@ void TestTweaks::noTimerRunsWhileThePointerRests()
     open([](frmtweak& window) {
         QVERIFY(test::openWithPointerParked(window));
         QWindow* handle = window.windowHandle();
-        const QPoint over = window.Check3->mapTo(&window, window.Check3->pictureRect().center());
+        const QPoint over =
+            test::control<orv::controls::Check>(window, "Check3")
+                ->mapTo(&window, test::control<orv::controls::Check>(window, "Check3")->pictureRect().center());
         QTest::mouseMove(handle, over - QPoint(1, 1));
         QTest::mouseMove(handle, over);
-        QTRY_COMPARE(window.Check3->picture(), std::optional(controls::CheckPicture::MouseoverNoValue));
+        QTRY_COMPARE(test::control<orv::controls::Check>(window, "Check3")->picture(),
+                     std::optional(controls::CheckPicture::MouseoverNoValue));
         QTRY_VERIFY(noActiveTimer(window));
         QCoreApplication::processEvents();
         QVERIFY(noActiveTimer(window));
-        QCOMPARE(window.Check3->picture(), std::optional(controls::CheckPicture::MouseoverNoValue));
+        QCOMPARE(test::control<orv::controls::Check>(window, "Check3")->picture(),
+                 std::optional(controls::CheckPicture::MouseoverNoValue));
         // Leaving brings the idle picture back, without a timer either.
-        const QPoint away = window.cmdapply->mapTo(&window, QPoint(4, 4));
+        const QPoint away = test::control<orv::controls::XPButton>(window, "cmdapply")->mapTo(&window, QPoint(4, 4));
         QTest::mouseMove(handle, away);
-        QTRY_COMPARE(window.Check3->picture(), std::optional(controls::CheckPicture::IdleNoValue));
+        QTRY_COMPARE(test::control<orv::controls::Check>(window, "Check3")->picture(),
+                     std::optional(controls::CheckPicture::IdleNoValue));
         QTRY_VERIFY(noActiveTimer(window));
     });
 }

@@ -162,12 +162,14 @@ void TestFrmPassword::layout()
         QCOMPARE(window.windowTitle(), QStringLiteral("Orvintale Uninstaller - Set Password"));
         QCOMPARE(window.size(), QSize(253, 180));  // 3795 x 2700 twips
         QVERIFY(!(window.windowFlags() & Qt::WindowSystemMenuHint));
-        QCOMPARE(window.chkPassword->caption(), QStringLiteral("Enable Password Protection"));
-        QCOMPARE(window.chkPassword->storedValue(), 0);
-        QVERIFY(!window.fraSetPassword->isEnabled());
-        QCOMPARE(window.lblPassword1->text(), QStringLiteral("New Password:"));
-        QCOMPARE(window.lblPassword2->text(), QStringLiteral("Re-Type Password:"));
-        for (QLineEdit* box : {window.txtPassword1, window.txtPassword2}) {
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->caption(),
+                 QStringLiteral("Enable Password Protection"));
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 0);
+        QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+        QCOMPARE(test::control<QLabel>(window, "lblPassword1")->text(), QStringLiteral("New Password:"));
+        QCOMPARE(test::control<QLabel>(window, "lblPassword2")->text(), QStringLiteral("Re-Type Password:"));
+        for (QLineEdit* box :
+             {test::control<QLineEdit>(window, "txtPassword1"), test::control<QLineEdit>(window, "txtPassword2")}) {
             QCOMPARE(box->echoMode(), QLineEdit::Password);
             QStyleOptionFrame option;
             option.initFrom(box);
@@ -177,9 +179,9 @@ void TestFrmPassword::layout()
             QVERIFY(box->text().isEmpty());
             QVERIFY(window.rect().contains(box->mapTo(&window, box->rect().bottomRight())));
         }
-        QCOMPARE(window.cmdok->caption(), QStringLiteral("&OK"));
-        QCOMPARE(window.cmdclose->caption(), QStringLiteral("&Cancel"));
-        QVERIFY(window.rect().contains(window.cmdclose->geometry()));
+        QCOMPARE(test::control<orv::controls::XPButton>(window, "cmdok")->caption(), QStringLiteral("&OK"));
+        QCOMPARE(test::control<orv::controls::XPButton>(window, "cmdclose")->caption(), QStringLiteral("&Cancel"));
+        QVERIFY(window.rect().contains(test::control<orv::controls::XPButton>(window, "cmdclose")->geometry()));
         // With the fonts this machine has, every label shows whole.
         QCOMPARE(test::textsThatDoNotFit(&window), QStringList());
         if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
@@ -193,12 +195,12 @@ void TestFrmPassword::loadWithProtectionOn()
     const QList<test::RawValue> before = test::valuesOf(HKEY_CURRENT_USER, kDesktop);
     open([&](frmPassword& window) {
         // Checked, but set from code: the frame stays disabled, the boxes empty.
-        QCOMPARE(window.chkPassword->storedValue(), 1);
-        QVERIFY(!window.fraSetPassword->isEnabled());
-        QVERIFY(window.txtPassword1->text().isEmpty());
-        QVERIFY(window.txtPassword2->text().isEmpty());
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 1);
+        QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
         // OK at once: two empty texts are equal, then too short.
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(window.isVisible());
     });
     QCOMPARE(messages_->requests.size(), 1);
@@ -226,27 +228,27 @@ void TestFrmPassword::clickingTheBox()
         protect(QStringLiteral("Secret 1!"));
     open([&](frmPassword& window) {
         if (protectedBefore) {
-            test::click(window.chkPassword);  // off
-            QCOMPARE(window.chkPassword->storedValue(), 0);
-            QVERIFY(!window.fraSetPassword->isEnabled());
-            QCOMPARE(QApplication::focusWidget(), window.cmdok);
+            test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off
+            QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 0);
+            QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), test::control<orv::controls::XPButton>(window, "cmdok"));
         }
-        typeInto(window.txtPassword1, QStringLiteral("leftover"));
-        test::click(window.chkPassword);  // on
-        QCOMPARE(window.chkPassword->storedValue(), 1);
-        QVERIFY(window.fraSetPassword->isEnabled());
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("leftover"));
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // on
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 1);
+        QVERIFY(test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
         // The stored password is never shown: both boxes are empty.
-        QVERIFY(window.txtPassword1->text().isEmpty());
-        QVERIFY(window.txtPassword2->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), window.txtPassword1);
-        typeInto(window.txtPassword1, QStringLiteral("typed"));
-        typeInto(window.txtPassword2, QStringLiteral("typed"));
-        test::click(window.chkPassword);  // off again: emptied, focus on OK
-        QVERIFY(!window.fraSetPassword->isEnabled());
-        QVERIFY(window.txtPassword1->text().isEmpty());
-        QVERIFY(window.txtPassword2->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), window.cmdok);
-        test::click(window.cmdclose);
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), test::control<QLineEdit>(window, "txtPassword1"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("typed"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), QStringLiteral("typed"));
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off again: emptied, focus on OK
+        QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), test::control<orv::controls::XPButton>(window, "cmdok"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
     });
     QVERIFY(messages_->requests.isEmpty());
 }
@@ -279,18 +281,18 @@ void TestFrmPassword::okRules()
     QFETCH(QString, message);
     const bool applied = message == kApplied;
     open([&](frmPassword& window) {
-        test::click(window.chkPassword);
-        typeInto(window.txtPassword1, first);
-        typeInto(window.txtPassword2, second);
-        QCOMPARE(window.txtPassword1->text(), first);
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), first);
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), second);
+        QCOMPARE(test::control<QLineEdit>(window, "txtPassword1")->text(), first);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QCOMPARE(window.isVisible(), !applied);
         if (!applied) {
             // Both boxes emptied, the focus back in the first.
-            QVERIFY(window.txtPassword1->text().isEmpty());
-            QVERIFY(window.txtPassword2->text().isEmpty());
-            QCOMPARE(QApplication::focusWidget(), window.txtPassword1);
-            QVERIFY(window.fraSetPassword->isEnabled());
+            QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+            QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), test::control<QLineEdit>(window, "txtPassword1"));
+            QVERIFY(test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
         }
     });
     QCOMPARE(messages_->requests.size(), 1);
@@ -331,9 +333,9 @@ void TestFrmPassword::switchingOffStoresZeroAndEmptyText()
         protect(QStringLiteral("Secret 1!"));
     open([&](frmPassword& window) {
         if (protectedBefore)
-            test::click(window.chkPassword);
-        QCOMPARE(window.chkPassword->storedValue(), 0);
-        test::click(window.cmdok);
+            test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 0);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(!window.isVisible());
     });
     QCOMPARE(messages_->requests.size(), 1);
@@ -357,11 +359,11 @@ void TestFrmPassword::oldEncipheredFormBecomesAHashAtTheNextSave()
     QVERIFY(protection::storedPasswordMatches(password));
 
     open([&](frmPassword& window) {
-        test::click(window.chkPassword);  // off
-        test::click(window.chkPassword);  // on again, empty boxes
-        typeInto(window.txtPassword1, password);
-        typeInto(window.txtPassword2, password);
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // on again, empty boxes
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), password);
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), password);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests.first().text, kApplied);
@@ -374,10 +376,10 @@ void TestFrmPassword::oldEncipheredFormBecomesAHashAtTheNextSave()
 void TestFrmPassword::cancelWritesNothing()
 {
     open([](frmPassword& window) {
-        test::click(window.chkPassword);
-        typeInto(window.txtPassword1, QStringLiteral("abcdefgh"));
-        typeInto(window.txtPassword2, QStringLiteral("abcdefgh"));
-        test::click(window.cmdclose);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("abcdefgh"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), QStringLiteral("abcdefgh"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
         QVERIFY(!window.isVisible());
     });
     QVERIFY(!test::keyExists(HKEY_CURRENT_USER, kDesktop));
@@ -392,12 +394,12 @@ void TestFrmPassword::refusedSaveIsNotReportedAsSuccess()
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     QVERIFY(regapi::useRegistryFolder(registry_->folder()));
     open([](frmPassword& window) {
-        test::click(window.chkPassword);
-        typeInto(window.txtPassword1, QStringLiteral("abcdefgh"));
-        typeInto(window.txtPassword2, QStringLiteral("abcdefgh"));
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("abcdefgh"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), QStringLiteral("abcdefgh"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(window.isVisible());  // nothing was saved: the window stays
-        test::click(window.cmdclose);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests.first().icon, platform::MsgIcon::Critical);
@@ -424,10 +426,10 @@ void TestFrmPassword::switchingOffWhenAWriteIsRefused()
     const std::optional<QString> hash = passwordValue();
     regapi::setRegistry(std::make_shared<RefusingBackend>(regapi::registry(), refused.toStdString()));
     open([](frmPassword& window) {
-        test::click(window.chkPassword);  // off
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(window.isVisible());  // not saved: the window stays
-        test::click(window.cmdclose);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests.first().icon, platform::MsgIcon::Critical);

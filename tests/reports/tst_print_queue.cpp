@@ -91,7 +91,7 @@ void TestPrintQueue::printsOnTheDefaultPrinter()
     const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
     const QDateTime printedAt = QDateTime::currentDateTime();
-    test::click(viewer->LblCetak);
+    test::click(test::control<orv::controls::XPButton>(*viewer, "LblCetak"));
     QVERIFY2(messages.requests.isEmpty(), qPrintable(messages.requests.value(0).text));
 
     // The queue writes the job in its own time.

@@ -88,7 +88,9 @@ void TestReportChooser::showsItsOptions()
     dialogs.next("FrmPilihLaporan", [](QDialog& dialog) {
         auto& chooser = static_cast<FrmPilihLaporan&>(dialog);
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Orvintale Uninstaller - Select Report"));
-        const QList<QRadioButton*> options = {chooser.OptDName, chooser.OptDnameUString, chooser.OptDetailInformasi};
+        const QList<QRadioButton*> options = {test::control<QRadioButton>(chooser, "OptDName"),
+                                              test::control<QRadioButton>(chooser, "OptDnameUString"),
+                                              test::control<QRadioButton>(chooser, "OptDetailInformasi")};
         QStringList captions;
         int top = -1;
         for (QRadioButton* option : options) {
@@ -98,12 +100,12 @@ void TestReportChooser::showsItsOptions()
         }
         QCOMPARE(captions, (QStringList{"Just View \" Display Name \"", "Display Name and Uninstall String ",
                                         "Report Information Details"}));
-        QVERIFY(chooser.OptDName->isChecked());
+        QVERIFY(test::control<QRadioButton>(chooser, "OptDName")->isChecked());
         QCOMPARE(test::textsThatDoNotFit(&chooser), QStringList());
-        QCOMPARE(chooser.LblOK->caption(), QStringLiteral("&OK"));
-        QCOMPARE(chooser.LblBatal->caption(), QStringLiteral("&Cancel"));
+        QCOMPARE(test::control<orv::controls::XPButton>(chooser, "LblOK")->caption(), QStringLiteral("&OK"));
+        QCOMPARE(test::control<orv::controls::XPButton>(chooser, "LblBatal")->caption(), QStringLiteral("&Cancel"));
         QCOMPARE(chooser.parentWidget(), static_cast<QWidget*>(app::FrmMain::instance()));
-        test::click(chooser.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
     reports::showPilihLaporan(*main_);
     QCOMPARE(dialogs.opened, QStringList{"FrmPilihLaporan"});
@@ -132,7 +134,7 @@ void TestReportChooser::okShowsTheChosenReport()
         shown = viewer.text();
         QVERIFY(!QFileInfo::exists(reports::reportFilePath()));  // deleted once loaded
         QCOMPARE(viewer.parentWidget(), static_cast<QWidget*>(main_.data()));  // owned by the main window
-        test::click(viewer.LblTutup);
+        test::click(test::control<orv::controls::XPButton>(viewer, "LblTutup"));
     });
     dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
         auto& chooser = static_cast<FrmPilihLaporan&>(dialog);
@@ -140,12 +142,12 @@ void TestReportChooser::okShowsTheChosenReport()
         QVERIFY(button);
         test::click(button, QPoint(6, button->height() / 2));
         QVERIFY(button->isChecked());
-        test::click(chooser.LblOK);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblOK"));
         // The chooser stays open and active with the same option.
         QVERIFY(chooser.isVisible());
         QTRY_VERIFY(chooser.isActiveWindow());
         QVERIFY(button->isChecked());
-        test::click(chooser.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
 
     reports::showPilihLaporan(*main_);
@@ -164,18 +166,20 @@ void TestReportChooser::twoReportsInARow()
         auto& viewer = static_cast<FrmLaporan&>(dialog);
         shown << viewer.text();
         QVERIFY(!QFileInfo::exists(reports::reportFilePath()));
-        test::click(viewer.LblTutup);
+        test::click(test::control<orv::controls::XPButton>(viewer, "LblTutup"));
     });
     dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
         auto& chooser = static_cast<FrmPilihLaporan&>(dialog);
-        test::click(chooser.LblOK);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblOK"));
         QTRY_VERIFY(chooser.isActiveWindow());
         // The list changes between the two reports.
         QVERIFY(test::addEntry(QStringLiteral("delta"), {{"DisplayName", "Delta"}}));
         main_->New_Refresh();
-        test::click(chooser.LblOK, QPoint(chooser.LblOK->width() - 8, 10));  // not a double click
+        test::click(
+            test::control<orv::controls::XPButton>(chooser, "LblOK"),
+            QPoint(test::control<orv::controls::XPButton>(chooser, "LblOK")->width() - 8, 10));  // not a double click
         QTRY_VERIFY(chooser.isActiveWindow());
-        test::click(chooser.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
 
     reports::showPilihLaporan(*main_);
@@ -196,9 +200,8 @@ void TestReportChooser::reportFileThatCannotBeWrittenShowsAnEmptyViewer()
     test::DialogScript dialogs;
     QString shown = QStringLiteral("not opened");
     dialogs.next("FrmLaporan", [&](QDialog& dialog) { shown = static_cast<FrmLaporan&>(dialog).text(); });
-    dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
-        test::click(static_cast<FrmPilihLaporan&>(dialog).LblOK);
-    });
+    dialogs.next("FrmPilihLaporan",
+                 [&](QDialog& dialog) { test::click(test::control<orv::controls::XPButton>(dialog, "LblOK")); });
     reports::showPilihLaporan(*main_);
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan"}));
     QCOMPARE(shown, QString());
@@ -211,7 +214,7 @@ void TestReportChooser::cancelClosesWithoutAReport()
     QPointer<QDialog> opened;
     dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
         opened = &dialog;
-        test::click(static_cast<FrmPilihLaporan&>(dialog).LblBatal);
+        test::click(test::control<orv::controls::XPButton>(dialog, "LblBatal"));
         QVERIFY(!dialog.isVisible());
     });
     reports::showPilihLaporan(*main_);

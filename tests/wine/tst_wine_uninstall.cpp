@@ -94,7 +94,7 @@ private slots:
         dialogs.next("frmUninstall", [&](QDialog& dialog) {
             orv::entries::FrmUninstall* form = asUninstall(dialog);
             QVERIFY(form);
-            click(form->LblUninstall);
+            click(orv::test::control<orv::controls::XPButton>(*form, "LblUninstall"));
             // The uninstaller has done its work once Wine no longer has the
             // entry: in the saved file, or in the running server.
             if (serverStaysUp)
@@ -102,7 +102,7 @@ private slots:
                                          120000);
             else
                 QTRY_VERIFY_WITH_TIMEOUT(!readFile(prefix.file("system.reg")).contains("SelfRemoving"), 120000);
-            click(form->LblBersihkan);
+            click(orv::test::control<orv::controls::XPButton>(*form, "LblBersihkan"));
         });
         orv::entries::Show_FormUninstall(host);
         QCOMPARE(dialogs.opened, QStringList{"frmUninstall"});
