@@ -28,15 +28,6 @@ inline bool addSampleEntries()
            addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}});
 }
 
-// Closes the main window and waits until it has been destroyed.
-inline bool closeMainWindow(QPointer<app::FrmMain>& window)
-{
-    if (window)
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return QTest::qWaitFor([&] { return window.isNull(); });
-}
-
 // Notes every call that reaches another window, by the name of what it
 // reaches; the names in `failing` raise an error after being noted.
 class RecordingTargets : public app::CommandTargets {

@@ -15,11 +15,13 @@
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace orv;
@@ -47,7 +49,7 @@ QStringList describe(const QWidget* holder)
 
 }  // namespace
 
-class TestMainCommands : public QObject {
+class TestMainCommands : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -85,32 +87,20 @@ private:
     // "popup:<path>" (right-click menu of the list), "popup2:<path>" (the
     // backup tree's menu) or "dblclick".
     void run(const QString& source);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::shared_ptr<test::RecordingTargets> targets_;
-    QPointer<FrmMain> main_;
 };
 
 void TestMainCommands::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addSampleEntries());
     targets_ = std::make_shared<test::RecordingTargets>();
-    main_ = new FrmMain(nullptr, targets_);
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow(targets_));
 }
 
 void TestMainCommands::cleanup()
 {
-    QVERIFY(test::closeMainWindow(main_));
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestMainCommands::run(const QString& source)
@@ -344,9 +334,8 @@ void TestMainCommands::programTargetsOpenTheirWindows()
     QFETCH(bool, uninstallDialog);
     QFETCH(QStringList, expected);
     // The program's own targets in place of the recorder.
-    QVERIFY(test::closeMainWindow(main_));
-    main_ = new FrmMain;
-    QVERIFY(test::showActive(main_));
+    QVERIFY(closeMainWindow());
+    QVERIFY(openMainWindow());
     test::control<orv::controls::Check>(*main_->Option(), "ChkUninstall")->setValue(uninstallDialog ? 1 : 0);
     if (selected)
         test::selectFirstRow(*main_);
@@ -447,7 +436,9 @@ void TestMainCommands::rightClickOpensMenu()
     QFETCH(bool, onRow);
     QFETCH(bool, opens);
     const QPoint at = onRow ? test::firstRow(*main_).center() : test::emptySpace(*main_);
+    QSignalSpy presses(&main_->list(), &ui::ListView::MouseDown);
     test::pressOnList(*main_, Qt::MouseButton(button), at);
+    QTRY_COMPARE(presses.count(), 1);  // the list has handled the press
     QMenu* menu = main_->Popup()->Menu;
     if (opens) {
         QTRY_VERIFY(menu->isVisible());
@@ -456,7 +447,6 @@ void TestMainCommands::rightClickOpensMenu()
         QVERIFY2((menu->pos() - pointer).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(menu->x()).arg(menu->y())));
         menu->close();
     } else {
-        QTest::qWait(20);
         QVERIFY(!menu->isVisible());
     }
     if (button == Qt::LeftButton && onRow)

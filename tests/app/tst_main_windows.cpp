@@ -17,6 +17,7 @@
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QLabel>
@@ -33,7 +34,7 @@ using namespace orv::app;
 
 using test::rowTexts;
 
-class TestMainWindows : public QObject {
+class TestMainWindows : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -60,34 +61,18 @@ private slots:
 private:
     // Opens the options window from the "Options" button and runs inside in it.
     void inOptions(const std::function<void(options::FrmOption*)>& inside);
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<FrmMain> main_;
 };
 
 void TestMainWindows::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addSampleEntries());
-    main_ = new FrmMain;
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow());
 }
 
 void TestMainWindows::cleanup()
 {
-    QVERIFY(test::closeMainWindow(main_));
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestMainWindows::inOptions(const std::function<void(options::FrmOption*)>& inside)

@@ -16,6 +16,7 @@
 #include "support/RegistryFixtures.h"
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 #include "ui/UiPlatform.h"
 
@@ -100,7 +101,7 @@ private:
 
 using orv::test::readFile;
 
-class TestStartup : public QObject {
+class TestStartup : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -121,25 +122,17 @@ private slots:
     void manifestUnderANewExecutableName();
 
 private:
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
 };
 
 void TestStartup::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
 }
 
 void TestStartup::cleanup()
 {
     closeEverything();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestStartup::routing_data()

@@ -24,6 +24,7 @@
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QAbstractItemView>
@@ -100,7 +101,7 @@ void chooseInTreeMenu(app::FrmMain& main, backups::FrmBackupRegistry& window, co
 
 }  // namespace
 
-class TestBackupMain : public QObject {
+class TestBackupMain : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -127,40 +128,22 @@ private:
                   const std::function<void(QDialog&)>& action);
     // Clicks the buttons named in the window, in order.
     static void clickButtons(QDialog& dialog, const QStringList& buttons);
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestBackupMain::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(home_->ok() && registry_->ok());
+    QVERIFY(setUpFixture());
     QVERIFY(test::addRichEntry("alpha", "Alpha Suite"));
     QVERIFY(test::addRichEntry("beta", "Beta Tool"));
     // A registration that the entry windows can delete: no subkeys.
     QVERIFY(test::addRichEntry("gamma", "Gamma Player", false));
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
-    main_ = new app::FrmMain;  // the program's own targets
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow());  // the program's own targets
 }
 
 void TestBackupMain::cleanup()
 {
     unblockBackups();
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestBackupMain::inWindow(const QString& key, const QString& command, const QString& window,

@@ -10,6 +10,7 @@
 #include "support/RegistryFixtures.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,23 +47,17 @@ bool writeExportFile(const QByteArray& text)
 Q_DECLARE_METATYPE(QList<Click>)
 Q_DECLARE_METATYPE(Mode)
 
-class TestBackupManager : public QObject {
+class TestBackupManager : public QObject, public test::WindowFixture {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        home_ = std::make_unique<test::TempHome>();
-        registry_ = std::make_unique<test::TempRegistry>();
-        QVERIFY(home_->ok() && registry_->ok());
+        QVERIFY(setUpFixture());
         QVERIFY(test::addEntry("editor", {{"DisplayName", "Text Editor"}, {"UninstallString", "/opt/editor/remove"}}));
         QVERIFY(test::addEntry("viewer", {{"DisplayName", "Image Viewer"}, {"UninstallString", "/opt/viewer/remove"}}));
     }
-    void cleanup()
-    {
-        registry_.reset();
-        home_.reset();
-    }
+    void cleanup() { QVERIFY(tearDownFixture()); }
 
     // Opening shows the export made before the window opened, deletes the
     // export file, and leaves the check boxes as the window builds them.
@@ -186,9 +181,6 @@ private slots:
 
 private:
     static BackupFolder folder() { return BackupFolder::ofProgram(); }
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
 };
 
 QTEST_GUILESS_MAIN(TestBackupManager)

@@ -22,6 +22,7 @@
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -122,7 +123,7 @@ void save(FrmBackupRegistry& window, const QString& name)
 
 }  // namespace
 
-class TestFrmBackupRegistry : public QObject {
+class TestFrmBackupRegistry : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -163,24 +164,15 @@ private slots:
 private:
     // Opens the manager as the main window's commands do and runs action in it.
     void open(const std::function<void(FrmBackupRegistry&)>& action);
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::FakeMainHost> host_;
     std::unique_ptr<BackupRoutines> routines_;
 };
 
 void TestFrmBackupRegistry::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(home_->ok() && registry_->ok());
+    QVERIFY(setUpFixture());
     QVERIFY(test::addRichEntry("MyApp", "My Application"));
     QVERIFY(test::addRichEntry("Other Tool", "Other Tool"));
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
     host_ = std::make_unique<test::FakeMainHost>();
     QVERIFY(test::showActive(host_.get()));
     routines_ = std::make_unique<BackupRoutines>();
@@ -190,10 +182,7 @@ void TestFrmBackupRegistry::cleanup()
 {
     routines_.reset();
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestFrmBackupRegistry::open(const std::function<void(FrmBackupRegistry&)>& action)

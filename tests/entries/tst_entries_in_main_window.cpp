@@ -21,6 +21,7 @@
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QAbstractItemView>
@@ -34,7 +35,7 @@
 
 using namespace orv;
 
-class TestEntriesInMainWindow : public QObject {
+class TestEntriesInMainWindow : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -54,41 +55,22 @@ private:
     // The registry files of the backup folder that hold the key of registration name.
     QStringList backupsOf(const QString& name) const;
     QString status() const { return test::child<QLabel>(main_, "LblStatus")->text(); }
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestEntriesInMainWindow::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("editor", {{"DisplayName", "Text Editor"}, {"UninstallString", "/opt/editor/uninstall"},
                                       {"Publisher", " Editor Makers "}}));
     QVERIFY(test::addEntry("player", {{"DisplayName", "Media Player"},
                                       {"UninstallString", "\"/opt/media player/un\" --purge"}}));
-    main_ = new app::FrmMain();  // the program's own command targets
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow());  // the program's own command targets
     QCOMPARE(rows(), (QStringList{"Media Player", "Text Editor"}));
 }
 
 void TestEntriesInMainWindow::cleanup()
 {
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
-    shell_.reset();
-    messages_.reset();
-    home_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 QStringList TestEntriesInMainWindow::backupsOf(const QString& name) const

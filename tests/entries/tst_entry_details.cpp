@@ -19,6 +19,7 @@
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -29,7 +30,7 @@
 using namespace orv;
 using namespace orv::entries;
 
-class TestEntryDetails : public QObject {
+class TestEntryDetails : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -51,22 +52,12 @@ private:
     // Opens the details window for key and runs action in it.
     void inDetails(const QString& key, const std::function<void(FrmInformasi&)>& action);
     void inRequest(const std::function<void(FrmRequest&)>& action);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestEntryDetails::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("two", {{"DisplayName", "  Two Values"}, {"UninstallString", "/opt/two/un"}}));
     QVERIFY(test::addEntry("full", {{"DisplayName", "Full Entry"},
                                     {"UninstallString", "\"/opt/full app/un\" -x"},
@@ -83,10 +74,7 @@ void TestEntryDetails::init()
 void TestEntryDetails::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    home_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestEntryDetails::inDetails(const QString& key, const std::function<void(FrmInformasi&)>& action)

@@ -17,6 +17,7 @@
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ Form* as(QDialog& dialog)
 
 }  // namespace
 
-class TestEntryEditing : public QObject {
+class TestEntryEditing : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -67,18 +68,12 @@ private slots:
     void newEntryCancelWritesNothing();
 
 private:
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestEntryEditing::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("app", {{"DisplayName", "Sample App"},
                                    {"UninstallString", "/opt/sample/uninstall --all"},
                                    {"Publisher", "Sample Maker"},
@@ -92,9 +87,7 @@ void TestEntryEditing::init()
 void TestEntryEditing::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestEntryEditing::removeDeletesTheKeyAndReloads()

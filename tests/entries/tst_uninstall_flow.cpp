@@ -16,6 +16,7 @@
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -41,7 +42,7 @@ FrmUninstall* asUninstall(QDialog& dialog)
 
 }  // namespace
 
-class TestUninstallFlow : public QObject {
+class TestUninstallFlow : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -65,19 +66,12 @@ private slots:
 private:
     // Opens the uninstall flow for the selected row with action in the window.
     void runFlow(const std::function<void(FrmUninstall&)>& action);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestUninstallFlow::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("app", {{"DisplayName", "Sample App"}, {"UninstallString", kCommand},
                                    {"Publisher", "Sample Maker"}}));
     QVERIFY(test::addEntry("other", {{"DisplayName", "Other Tool"}, {"UninstallString", "other-uninstall"}}));
@@ -89,9 +83,7 @@ void TestUninstallFlow::init()
 void TestUninstallFlow::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestUninstallFlow::runFlow(const std::function<void(FrmUninstall&)>& action)

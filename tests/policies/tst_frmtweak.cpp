@@ -20,6 +20,7 @@
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
+#include "support/WindowFixture.h"
 #include "ui/UiPlatform.h"
 #include "wine/WineShell.h"
 
@@ -88,7 +89,7 @@ void pressEscape(QDialog& window)
 
 }  // namespace
 
-class TestTweaks : public QObject {
+class TestTweaks : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -112,19 +113,12 @@ private:
     // Opens the window from the host as the main window's command does and
     // runs inside while it is open; whatever inside leaves open is closed.
     void open(const std::function<void(frmtweak&)>& inside);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::FakeMainHost> host_;
 };
 
 void TestTweaks::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     host_ = std::make_unique<test::FakeMainHost>();
     QVERIFY(test::showActive(host_.get()));
 }
@@ -133,9 +127,7 @@ void TestTweaks::cleanup()
 {
     host_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestTweaks::open(const std::function<void(frmtweak&)>& inside)

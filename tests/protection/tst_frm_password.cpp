@@ -18,6 +18,7 @@
 #include "support/RegistryFixtures.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
+#include "support/WindowFixture.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -88,7 +89,7 @@ void typeInto(QLineEdit* box, const QString& text)
 
 }  // namespace
 
-class TestFrmPassword : public QObject {
+class TestFrmPassword : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -111,17 +112,12 @@ private slots:
 private:
     void open(const std::function<void(frmPassword&)>& inside);
     void protect(const QString& password);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
     std::unique_ptr<test::FakeMainHost> host_;
 };
 
 void TestFrmPassword::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
+    QVERIFY(setUpFixture());
     host_ = std::make_unique<test::FakeMainHost>();
     QVERIFY(test::showActive(host_.get()));
 }
@@ -130,8 +126,7 @@ void TestFrmPassword::cleanup()
 {
     host_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestFrmPassword::open(const std::function<void(frmPassword&)>& inside)

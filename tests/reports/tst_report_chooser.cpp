@@ -17,6 +17,7 @@
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ QString masked(const QString& text)
 
 }  // namespace
 
-class TestReportChooser : public QObject {
+class TestReportChooser : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -56,30 +57,18 @@ private slots:
     void cancelClosesWithoutAReport();
 
 private:
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestReportChooser::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addReportEntries());
-    main_ = new app::FrmMain(nullptr, test::DoNothingTargets::make());
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow(test::DoNothingTargets::make()));
 }
 
 void TestReportChooser::cleanup()
 {
-    delete main_.data();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestReportChooser::showsItsOptions()

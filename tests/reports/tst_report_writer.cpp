@@ -10,6 +10,7 @@
 #include "support/Files.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ QByteArray expected(const QString& name)
 
 }  // namespace
 
-class TestReportWriter : public QObject {
+class TestReportWriter : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -55,25 +56,16 @@ private slots:
 
 private:
     void openMain();
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestReportWriter::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
+    QVERIFY(setUpFixture());
 }
 
 void TestReportWriter::cleanup()
 {
-    delete main_.data();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestReportWriter::openMain()

@@ -395,8 +395,7 @@ void TestViews::largeFill()
     QCOMPARE(list.ListItems().Count(), 5000);
     QCOMPARE(list.ListItems()(1).Text(), QStringLiteral("Name 0"));
     QCOMPARE(list.ListItems()(5000).Text(), QStringLiteral("Name 999"));  // text order, not number order
-    QTest::qWait(50);
-    QCOMPARE(list.itemView()->model()->rowCount(), 5000);
+    QTRY_COMPARE(list.itemView()->model()->rowCount(), 5000);
 }
 
 void TestViews::treeNodes()

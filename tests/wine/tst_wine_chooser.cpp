@@ -6,6 +6,7 @@
 #include "support/DialogScript.h"
 #include "support/Gui.h"
 #include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 #include "support/TempWinePrefix.h"
 
@@ -48,9 +49,13 @@ private slots:
     {
         home_ = std::make_unique<TempHome>();
         QVERIFY(home_->ok());
-        qunsetenv("WINEPREFIX");
+        noPrefix_ = std::make_unique<ScopedEnv>("WINEPREFIX");
     }
-    void cleanup() { home_.reset(); }
+    void cleanup()
+    {
+        noPrefix_.reset();
+        home_.reset();
+    }
 
     void optionWithoutAFolderAsksForOne_data()
     {
@@ -198,6 +203,7 @@ private slots:
 
 private:
     std::unique_ptr<TempHome> home_;
+    std::unique_ptr<ScopedEnv> noPrefix_;
 };
 
 QTEST_MAIN(WineChooserTest)

@@ -1,5 +1,6 @@
 // Finding a user's Wine prefixes in the places Wine, prefix managers and
 // game launchers keep them, each once and with its number of programs.
+#include "support/ScopedEnv.h"
 #include "support/TempHome.h"
 #include "support/TempWinePrefix.h"
 #include "wine/WinePrefix.h"
@@ -33,7 +34,7 @@ private slots:
     {
         TempHome home;
         QVERIFY(home.ok());
-        qunsetenv("WINEPREFIX");
+        ScopedEnv noPrefix("WINEPREFIX");
         const auto at = [&](const char* relative) { return home.filePath(QString::fromLatin1(relative)); };
         QVERIFY(makePrefix(at(".wine"), {"Notepad++", "7-Zip"}));
         QVERIFY(makePrefix(at(".local/share/bottles/bottles/Office"), {"Office", ""}));
@@ -67,9 +68,10 @@ private slots:
 
         // $WINEPREFIX comes first, also from an unusual place.
         QVERIFY(makePrefix(at("elsewhere/mine"), {"Mine"}));
-        qputenv("WINEPREFIX", QFile::encodeName(at("elsewhere/mine")));
-        const auto withEnvironment = orv::wine::findWinePrefixes(home.path(), false);
-        qunsetenv("WINEPREFIX");
+        const auto withEnvironment = [&] {
+            ScopedEnv prefix("WINEPREFIX", QFile::encodeName(at("elsewhere/mine")));
+            return orv::wine::findWinePrefixes(home.path(), false);
+        }();
         QCOMPARE(withEnvironment.size(), 7);
         QCOMPARE(withEnvironment.first().path, at("elsewhere/mine"));
         QCOMPARE(withEnvironment.first().programs, -1);  // not counted when not asked

@@ -8,6 +8,7 @@
 #include "regfile/RegFileStore.h"
 #include "support/MessageRecorder.h"
 #include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
 #include "wine/WineRegistry.h"
 #include "wine/WineServer.h"
 
@@ -142,12 +143,13 @@ private slots:
 
         {
             // Without a Wine to hand the change to, it is refused, loudly.
-            qputenv("ORVINTALE_WINE", "/nonexistent/wine");
             MessageRecorder messages;
             const QByteArray before = readFile(prefix.file("system.reg"));
-            QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Editor").toUtf8().constData()),
-                     ERROR_ACCESS_DENIED);
-            qunsetenv("ORVINTALE_WINE");
+            {
+                ScopedEnv noWine("ORVINTALE_WINE", "/nonexistent/wine");
+                QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Editor").toUtf8().constData()),
+                         ERROR_ACCESS_DENIED);
+            }
             QCOMPARE(messages.requests.size(), 1);
             QVERIFY2(messages.requests[0].text.contains("wineserver -k") &&
                          messages.requests[0].text.contains(QString::number(server.runningPid())),

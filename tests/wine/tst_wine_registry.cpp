@@ -8,6 +8,7 @@
 #include "support/Files.h"
 #include "support/MessageRecorder.h"
 #include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/TempWinePrefix.h"
 #include "wine/WineImportScript.h"
 #include "wine/WineRegistry.h"
@@ -200,12 +201,7 @@ class WineRegistryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        orv::wine::setWineReplaceHook(nullptr);
-        qunsetenv("TMPDIR");
-        qunsetenv("ORVINTALE_WINE");
-    }
+    void cleanup() { orv::wine::setWineReplaceHook(nullptr); }
 
     void namesOrderAndTypesFollowTheRegistryRules()
     {
@@ -557,7 +553,7 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         const orv::wine::WineServer server(prefix.folder());
@@ -567,7 +563,7 @@ private slots:
         LockHolder running(lock);
         QVERIFY(running.held());
         QCOMPARE(server.runningPid(), long(running.pid()));
-        qputenv("ORVINTALE_WINE", QFile::encodeName(tmp.filePath("no-wine-here")));
+        ScopedEnv noWine("ORVINTALE_WINE", QFile::encodeName(tmp.filePath("no-wine-here")));
         const QByteArray before = prefix.machineText();
         MessageRecorder messages;
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Native").toUtf8().constData()), ERROR_ACCESS_DENIED);
@@ -585,7 +581,7 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         QList<bool> lockedWhileReplacing;
@@ -763,12 +759,12 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         LockHolder running(lock);
         QVERIFY(running.held());
-        qputenv("ORVINTALE_WINE", "/bin/true");  // takes every import
+        ScopedEnv wine("ORVINTALE_WINE", "/bin/true");  // takes every import
         MessageRecorder messages;
         QVERIFY(!createKey(HKEY_LOCAL_MACHINE, "Software\\Line\nBreak"));
         QVERIFY(!setRaw(HKEY_LOCAL_MACHINE, "Software\\App", "v", REG_SZ, QByteArray("no terminating NUL")));
@@ -793,7 +789,7 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         QList<bool> lockedWhileWriting;

@@ -2,6 +2,7 @@
 // and arguments Wine is given, found as Windows finds them on the prefix's
 // drives; documents that are no business of the prefix go to the desktop.
 #include "support/Files.h"
+#include "support/ScopedEnv.h"
 #include "support/ShellRecorder.h"
 #include "wine/WineShell.h"
 
@@ -139,12 +140,13 @@ private slots:
         QVERIFY(writeFile(importer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + recorded.toUtf8() + "'\n"));
         QVERIFY(QFile::setPermissions(importer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(writeFile(dir_.filePath("backup.reg"), "Windows Registry Editor Version 5.00\r\n"));
-        qputenv("ORVINTALE_REG_IMPORT", QFile::encodeName(importer));
         auto desktop = std::make_shared<ShellRecorder::Calls>();
-        orv::wine::WineShell shell(prefix_, desktop);
-        QCOMPARE(shell.shellExecute({nullptr, QString(), dir_.filePath("backup.reg"), QString(), QString(), 1}),
-                 orv::platform::SHELL_ACCEPTED);
-        qunsetenv("ORVINTALE_REG_IMPORT");
+        {
+            ScopedEnv importerSetting("ORVINTALE_REG_IMPORT", QFile::encodeName(importer));
+            orv::wine::WineShell shell(prefix_, desktop);
+            QCOMPARE(shell.shellExecute({nullptr, QString(), dir_.filePath("backup.reg"), QString(), QString(), 1}),
+                     orv::platform::SHELL_ACCEPTED);
+        }
         QTRY_COMPARE(readFile(recorded), ("--wine-prefix\n" + prefix_ + "\n" + dir_.filePath("backup.reg") + "\n").toUtf8());
         QVERIFY(desktop->opens.isEmpty());
     }

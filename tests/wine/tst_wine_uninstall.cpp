@@ -14,6 +14,7 @@
 #include "support/Gui.h"
 #include "support/ListRows.h"
 #include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
 #include "wine/WineShell.h"
 
 #include <QtTest>
@@ -54,8 +55,8 @@ private slots:
         if (!RealPrefix::wineInstalled())
             QSKIP("Wine is not installed: the commands of a real prefix cannot run");
         QVERIFY2(RealPrefix::available(), "the test prefix was not made (tests/wine/make-prefix.sh)");
-        qputenv("WINEDEBUG", "-all");
-        qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        wineDebug_ = std::make_unique<ScopedEnv>("WINEDEBUG", "-all");
+        dllOverrides_ = std::make_unique<ScopedEnv>("WINEDLLOVERRIDES", "mscoree,mshtml=");
     }
     void cleanup()
     {
@@ -136,6 +137,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(readFile(prefix.file("drive_c/opened.txt")).trimmed(), QByteArray("ran in the prefix"),
                                   120000);
     }
+
+    void cleanupTestCase()
+    {
+        dllOverrides_.reset();
+        wineDebug_.reset();
+    }
+
+private:
+    // Wine quiet and without the .NET and HTML installers, for the whole run.
+    std::unique_ptr<ScopedEnv> wineDebug_;
+    std::unique_ptr<ScopedEnv> dllOverrides_;
 };
 
 QTEST_MAIN(WineUninstallTest)
