@@ -47,7 +47,7 @@ public:
     orv::ui::ListView& hostList() override { return *list_; }
     QString uninstallKeyPath() const override { return orv::product::kUninstallKeyPath; }
     void New_Refresh() override {}
-    int ChkUninstallValue() override { return 1; }
+    bool showsUninstallDialog() override { return true; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
     void beforeEntryReplaced(const QString&) override {}

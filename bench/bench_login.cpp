@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     print("wrong password, hash", measure(runs, [&] {
               return LoginGate().attempt(QStringLiteral("correct horse, 42!")) == LoginGate::Result::Accepted;
           }, false, ok));
-    modRegistry1::SetStringValue(kDesktopKey, kPasswordValue,
+    orv::modRegistry1::SetStringValue(kDesktopKey, kPasswordValue,
                                  clsEncryption().Cryption(password, passwordCipherKey(), true));
     print("right password, old enciphered form", measure(runs, [&] {
               return LoginGate().attempt(password) == LoginGate::Result::Accepted;

@@ -36,7 +36,7 @@ public:
     orv::ui::ListView& hostList() override { return list; }
     QString uninstallKeyPath() const override { return QString(); }
     void New_Refresh() override {}
-    int ChkUninstallValue() override { return 1; }
+    bool showsUninstallDialog() override { return true; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
     void beforeEntryReplaced(const QString&) override {}

@@ -20,12 +20,12 @@ public:
     virtual void Show_FormUninstall(FrmMain& main) = 0;  // the uninstall flow
     virtual void MnuEditEntry_Click(FrmMain& main) = 0;  // the edit-entry dialog
     virtual void MnuHapusEntry_Click(FrmMain& main) = 0; // the remove-entry dialog
-    virtual void showInformasi(FrmMain& main) = 0;       // frmInformasi, modal
-    virtual void showEntryBaru(FrmMain& main) = 0;       // FrmEntryBaru, modal
+    virtual void showDetails(FrmMain& main) = 0;         // frmInformasi, modal
+    virtual void showNewEntry(FrmMain& main) = 0;        // FrmEntryBaru, modal
     virtual void showRequest(FrmMain& main) = 0;         // frmrequest, modal
 
     // Reports.
-    virtual void showPilihLaporan(FrmMain& main) = 0;  // FrmPilihLaporan, modal
+    virtual void showReportChooser(FrmMain& main) = 0;  // FrmPilihLaporan, modal
 
     // Backups: the export of the selected entry, the backup manager, and the
     // backup manager's own routines that its right-click menu (Menu2) runs.

@@ -216,12 +216,12 @@ void FrmMain::runCommand(Command command, Errors errors)
         case Command::Uninstall: Show_FormUninstall(); break;
         case Command::DeleteEntry: MnuHapusEntry_Click(); break;
         case Command::EditEntry: MnuEditEntry_Click(); break;
-        case Command::NewEntry: targets_->showEntryBaru(*this); break;
+        case Command::NewEntry: targets_->showNewEntry(*this); break;
         case Command::InformationDetails:
             if (lstview->SelectedItem())
-                targets_->showInformasi(*this);
+                targets_->showDetails(*this);
             break;
-        case Command::Report: targets_->showPilihLaporan(*this); break;
+        case Command::Report: targets_->showReportChooser(*this); break;
         case Command::Options: showModal(Option()); break;
         case Command::Tweak: targets_->showTweak(*this); break;
         case Command::BackupRegistry:
@@ -287,9 +287,9 @@ options::FrmOption* FrmMain::Option()
     return option_;
 }
 
-int FrmMain::ChkUninstallValue()
+bool FrmMain::showsUninstallDialog()
 {
-    return Option()->ChkUninstallValue();
+    return Option()->showsUninstallDialog();
 }
 
 FrmPopup* FrmMain::Popup()

@@ -78,7 +78,7 @@ public:
     // time it is asked for; it lives until this window closes.
     options::FrmOption* Option();
     // The options window's "Show Uninstall Dialog !" switch: 1 checked, 0 not.
-    int ChkUninstallValue() override;
+    bool showsUninstallDialog() override;
 
     // FrmPopup, loaded (hidden) the first time it is asked for.
     FrmPopup* Popup();

@@ -20,13 +20,13 @@ public:
     void Show_FormUninstall(FrmMain& main) override { entries::Show_FormUninstall(main); }
     void MnuEditEntry_Click(FrmMain& main) override { entries::MnuEditEntry_Click(main); }
     void MnuHapusEntry_Click(FrmMain& main) override { entries::MnuHapusEntry_Click(main); }
-    void showInformasi(FrmMain& main) override { entries::showInformasi(main); }
-    void showEntryBaru(FrmMain& main) override { entries::showEntryBaru(main); }
+    void showDetails(FrmMain& main) override { entries::showDetails(main); }
+    void showNewEntry(FrmMain& main) override { entries::showNewEntry(main); }
     void showRequest(FrmMain& main) override { entries::showRequest(main); }
 
     // --- Reports -----------------------------------------------------------
 
-    void showPilihLaporan(FrmMain& main) override { reports::showPilihLaporan(main); }
+    void showReportChooser(FrmMain& main) override { reports::showReportChooser(main); }
 
     // --- Backups -----------------------------------------------------------
 

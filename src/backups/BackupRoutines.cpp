@@ -38,7 +38,7 @@ void BackupRoutines::Backup_Registry(product::MainWindowHost& host)
         exportForBackup(entryKeyPath(path, key));
         currentDisplayName_ = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, path + key, QStringLiteral("DisplayName"));
     }
-    load(host)->setInformasi(QStringLiteral(">> Backup For : ") + currentDisplayName_);
+    load(host)->setInformation(QStringLiteral(">> Backup For : ") + currentDisplayName_);
 }
 
 void BackupRoutines::showBackupRegistry(product::MainWindowHost& host)

@@ -219,7 +219,7 @@ void FrmBackupRegistry::buildControls()
     Timer1->start();
 }
 
-void FrmBackupRegistry::setInformasi(const QString& text)
+void FrmBackupRegistry::setInformation(const QString& text)
 {
     ui::setFittedText(LblInformasi, text);
 }
@@ -248,7 +248,7 @@ void FrmBackupRegistry::applyMode(const BackupManager::Effects& effects)
     else
         TreeViewBackup->Nodes().Clear();
     if (!effects.information.isEmpty())
-        setInformasi(effects.information);
+        setInformation(effects.information);
     if (effects.nameCleared)
         TxtSimpan->clear();
     showContent();

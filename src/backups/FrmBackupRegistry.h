@@ -51,7 +51,7 @@ public:
     // Deletes the selected backup after asking.
     void Hapus();
     // LblInformasi's text, drawn smaller where it would not fit whole.
-    void setInformasi(const QString& text);
+    void setInformation(const QString& text);
     // Menu2's "Refresh": repaints the tree and fills it again.
     void RefreshTree();
     // Repaints the tree (Menu2's "Repaint").

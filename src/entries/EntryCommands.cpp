@@ -36,7 +36,7 @@ void Show_FormUninstall(product::MainWindowHost& host)
     const QString key = host.selectedKey();
     if (key.isEmpty())
         return;
-    if (host.ChkUninstallValue() != 1) {
+    if (!host.showsUninstallDialog()) {
         Get_Uninstall(host);
         return;
     }
@@ -105,12 +105,12 @@ void MnuEditEntry_Click(product::MainWindowHost& host)
     openModal<FrmEditEntry>(host, edit);
 }
 
-void showEntryBaru(product::MainWindowHost& host)
+void showNewEntry(product::MainWindowHost& host)
 {
     openModal<FrmEntryBaru>(host);
 }
 
-void showInformasi(product::MainWindowHost& host)
+void showDetails(product::MainWindowHost& host)
 {
     if (host.selectedKey().isEmpty())
         return;

@@ -28,9 +28,9 @@ void MnuHapusEntry_Click(product::MainWindowHost& host);
 // The edit-entry window FrmEditEntry.
 void MnuEditEntry_Click(product::MainWindowHost& host);
 // The new-entry window FrmEntryBaru (needs no selected row).
-void showEntryBaru(product::MainWindowHost& host);
+void showNewEntry(product::MainWindowHost& host);
 // The details window frmInformasi.
-void showInformasi(product::MainWindowHost& host);
+void showDetails(product::MainWindowHost& host);
 // The messenger removal window frmrequest (needs no selected row).
 void showRequest(product::MainWindowHost& host);
 

@@ -118,9 +118,9 @@ void FrmOption::setListView(int view)
         list_->setView(view);
 }
 
-int FrmOption::ChkUninstallValue() const
+bool FrmOption::showsUninstallDialog() const
 {
-    return ChkUninstall->storedValue();
+    return ChkUninstall->storedValue() == 1;
 }
 
 void FrmOption::OptDetail_Click() { setListView(ui::lvwReport); }

@@ -27,8 +27,8 @@ public:
 
     // The program a shortcut starts; the running executable unless set.
     void setShortcutTarget(const QString& target) { shortcutTarget_ = target; }
-    // "Show Uninstall Dialog !": 1 checked, 0 not.
-    int ChkUninstallValue() const;
+    // Whether "Show Uninstall Dialog !" is checked.
+    bool showsUninstallDialog() const;
 
     void OptDetail_Click();
     void OptList_Click();

@@ -31,8 +31,8 @@ public:
     virtual QString uninstallKeyPath() const = 0;
     // New_Refresh: the list read again from the registry.
     virtual void New_Refresh() = 0;
-    // The options window's "Show Uninstall Dialog !" switch: 1 checked, 0 not.
-    virtual int ChkUninstallValue() = 0;
+    // Whether the options window's "Show Uninstall Dialog !" is checked.
+    virtual bool showsUninstallDialog() = 0;
     // Shows the backup tree's right-click menu (Menu2) at a screen position.
     virtual void showBackupMenu(QPoint globalPos) = 0;
     // Run right before the key of the entry keyName (a subkey of the

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace ModRegistry {
+namespace orv::ModRegistry {
 namespace {
 
 // Longest key name the registry allows (255 UTF-16 units), in UTF-8 bytes
@@ -95,4 +95,4 @@ void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& va
     }
 }
 
-}  // namespace ModRegistry
+}  // namespace orv::ModRegistry

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace ModRegistry {
+namespace orv::ModRegistry {
 
 // The value's data as text up to its first NUL (every type is read the same
 // way); a null QString when the value, or its key, cannot be read.
@@ -28,4 +28,4 @@ void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names);
 void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& valueName, QStringList& names,
                              QStringList& values);
 
-}  // namespace ModRegistry
+}  // namespace orv::ModRegistry

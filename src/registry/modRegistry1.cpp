@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-namespace modRegistry1 {
+namespace orv::modRegistry1 {
 namespace {
 
 // Module state, kept between calls as the routines expect: the root found by
@@ -320,4 +320,4 @@ void ListSubKeys(QStringList& names, QList<bool>& hasSubKeys, const QString& roo
     }
 }
 
-}  // namespace modRegistry1
+}  // namespace orv::modRegistry1

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace modRegistry1 {
+namespace orv::modRegistry1 {
 
 // --- full key path texts ---------------------------------------------------
 
@@ -58,4 +58,4 @@ bool DeleteValueOrKey(const QString& b, const QString& c, const QString& valueNa
 void ListSubKeys(QStringList& names, QList<bool>& hasSubKeys, const QString& rootName, QString& path,
                  bool collectFlags);
 
-}  // namespace modRegistry1
+}  // namespace orv::modRegistry1

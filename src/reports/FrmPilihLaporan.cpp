@@ -114,7 +114,7 @@ void FrmPilihLaporan::mousePressEvent(QMouseEvent* event)
     QDialog::mousePressEvent(event);
 }
 
-void showPilihLaporan(product::MainWindowHost& main)
+void showReportChooser(product::MainWindowHost& main)
 {
     QPointer<FrmPilihLaporan> chooser = new FrmPilihLaporan(main);
     ui::runModal(*chooser);

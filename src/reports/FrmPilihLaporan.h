@@ -46,6 +46,6 @@ private:
 };
 
 // Shows a new chooser modally over main's window; returns when it is closed.
-void showPilihLaporan(product::MainWindowHost& main);
+void showReportChooser(product::MainWindowHost& main);
 
 }  // namespace orv::reports

@@ -38,10 +38,10 @@ public:
     void Show_FormUninstall(app::FrmMain&) override { note(QStringLiteral("Show_FormUninstall")); }
     void MnuEditEntry_Click(app::FrmMain&) override { note(QStringLiteral("MnuEditEntry_Click")); }
     void MnuHapusEntry_Click(app::FrmMain&) override { note(QStringLiteral("MnuHapusEntry_Click")); }
-    void showInformasi(app::FrmMain&) override { note(QStringLiteral("frmInformasi")); }
-    void showEntryBaru(app::FrmMain&) override { note(QStringLiteral("FrmEntryBaru")); }
+    void showDetails(app::FrmMain&) override { note(QStringLiteral("frmInformasi")); }
+    void showNewEntry(app::FrmMain&) override { note(QStringLiteral("FrmEntryBaru")); }
     void showRequest(app::FrmMain&) override { note(QStringLiteral("frmrequest")); }
-    void showPilihLaporan(app::FrmMain&) override { note(QStringLiteral("FrmPilihLaporan")); }
+    void showReportChooser(app::FrmMain&) override { note(QStringLiteral("FrmPilihLaporan")); }
     void Backup_Registry(app::FrmMain&) override { note(QStringLiteral("Backup_Registry")); }
     void showBackupRegistry(app::FrmMain&) override { note(QStringLiteral("FrmBackupRegistry")); }
     void kembalikan_registry() override { note(QStringLiteral("kembalikan_registry")); }

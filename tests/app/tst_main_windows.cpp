@@ -211,7 +211,7 @@ void TestMainWindows::aboutBoxClosesFromEachPart()
 void TestMainWindows::optionsWindowStartsHiddenWithUninstallDialogOn()
 {
     // Read before the window was ever opened: created hidden with its start values.
-    QCOMPARE(main_->ChkUninstallValue(), 1);
+    QCOMPARE(main_->showsUninstallDialog(), true);
     options::FrmOption* option = main_->Option();
     QVERIFY(!option->isVisible());
     QCOMPARE(main_->Option(), option);
@@ -232,7 +232,7 @@ void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
         QVERIFY(!option->isVisible());
     });
     QVERIFY(first);  // "&OK" only hides it
-    QCOMPARE(main_->ChkUninstallValue(), 0);
+    QCOMPARE(main_->showsUninstallDialog(), false);
     // A view chosen elsewhere is not shown by the options window.
     QVERIFY(test::choose(main_->menuBar(), "View/Details"));
     test::DialogScript dialogs;

@@ -86,7 +86,7 @@ void TestEntryDetails::inDetails(const QString& key, const std::function<void(Fr
         QVERIFY(form);
         action(*form);
     });
-    showInformasi(*host_);
+    showDetails(*host_);
     QCOMPARE(dialogs.opened, QStringList{"frmInformasi"});
 }
 

@@ -151,7 +151,7 @@ void TestEntryEditing::removeWindowHandsOverToTheUninstallFlow_data()
 void TestEntryEditing::removeWindowHandsOverToTheUninstallFlow()
 {
     QFETCH(int, chkUninstall);
-    host_->chkUninstall = chkUninstall;
+    host_->uninstallDialog = chkUninstall == 1;
     QPointer<QDialog> removeWindow;
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [&](QDialog& dialog) {
@@ -309,7 +309,7 @@ void TestEntryEditing::newEntryWithItsDefaults()
         test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
         QVERIFY(!form->isVisible());
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     const QString key = test::entryKey("Key Registry Name");
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "DisplayName"), QString("Program Name"));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "UninstallString"), QString("Command Uninstall"));
@@ -329,7 +329,7 @@ void TestEntryEditing::newEntryOverAnExistingKeyKeepsItsOtherValues()
         test::typeInto(test::control<QLineEdit>(*form, "TxtUninstallString"), "/bin/replaced");
         test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     const QString key = test::entryKey("app");
     QCOMPARE(test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall), (QStringList{"app", "other"}));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "DisplayName"), QString("Replaced"));
@@ -350,7 +350,7 @@ void TestEntryEditing::newEntryKeyWithBackslashNests()
         test::typeInto(test::control<QLineEdit>(*form, "TxtDiplayName"), "Nested");
         test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey("Outer\\Inner"), "DisplayName"), QString("Nested"));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey("Outer\\Inner"), "UninstallString"),
              QString("Command Uninstall"));
@@ -393,7 +393,7 @@ void TestEntryEditing::newEntryMessagesComeInOrder()
         test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));  // a display name of spaces is text
         QVERIFY(!form->isVisible());
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     QCOMPARE(messages_->requests.size(), 3);
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey("New Key"), "DisplayName"), QString("   "));
     QCOMPARE(host_->refreshes, 1);
@@ -408,7 +408,7 @@ void TestEntryEditing::newEntryCancelWritesNothing()
         test::click(test::control<orv::controls::XPButton>(*form, "LblBatal"));
         QVERIFY(!form->isVisible());
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     QCOMPARE(test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall), (QStringList{"app", "other"}));
     QCOMPARE(host_->refreshes, 0);
 }

@@ -84,8 +84,8 @@ void TestEntryWindows::laidOut()
     QFETCH(QStringList, buttons);
     const QHash<QString, void (*)(product::MainWindowHost&)> openers = {
         {"frmUninstall", entries::Show_FormUninstall}, {"FrmHapusEntry", entries::MnuHapusEntry_Click},
-        {"FrmEditEntry", entries::MnuEditEntry_Click}, {"FrmEntryBaru", entries::showEntryBaru},
-        {"frmInformasi", entries::showInformasi},      {"frmrequest", entries::showRequest}};
+        {"FrmEditEntry", entries::MnuEditEntry_Click}, {"FrmEntryBaru", entries::showNewEntry},
+        {"frmInformasi", entries::showDetails},      {"frmrequest", entries::showRequest}};
 
     test::DialogScript dialogs;
     dialogs.next(window, [&](QDialog& form) {

@@ -99,7 +99,7 @@ void TestUninstallFlow::runFlow(const std::function<void(FrmUninstall&)>& action
 
 void TestUninstallFlow::switchOffLaunchesAtOnce()
 {
-    host_->chkUninstall = 0;
+    host_->uninstallDialog = false;
     test::DialogScript dialogs;
     entries::Show_FormUninstall(*host_);
     QVERIFY(dialogs.opened.isEmpty());
@@ -263,21 +263,21 @@ void TestUninstallFlow::nothingSelectedDoesNothing_data()
     QTest::newRow("Get_Uninstall") << "Get_Uninstall" << 1;
     QTest::newRow("MnuHapusEntry_Click") << "MnuHapusEntry_Click" << 1;
     QTest::newRow("MnuEditEntry_Click") << "MnuEditEntry_Click" << 1;
-    QTest::newRow("showInformasi") << "showInformasi" << 1;
+    QTest::newRow("showDetails") << "showDetails" << 1;
 }
 
 void TestUninstallFlow::nothingSelectedDoesNothing()
 {
     QFETCH(QString, command);
     QFETCH(int, chkUninstall);
-    host_->chkUninstall = chkUninstall;
+    host_->uninstallDialog = chkUninstall == 1;
     host_->list->itemView()->clearSelection();
     host_->list->itemView()->setCurrentIndex(QModelIndex());
     QVERIFY(!host_->list->SelectedItem());
     const QHash<QString, void (*)(product::MainWindowHost&)> commands = {
         {"Show_FormUninstall", entries::Show_FormUninstall}, {"Get_Uninstall", entries::Get_Uninstall},
         {"MnuHapusEntry_Click", entries::MnuHapusEntry_Click}, {"MnuEditEntry_Click", entries::MnuEditEntry_Click},
-        {"showInformasi", entries::showInformasi}};
+        {"showDetails", entries::showDetails}};
     test::DialogScript dialogs;
     commands.value(command)(*host_);
     QVERIFY(dialogs.opened.isEmpty());
@@ -339,7 +339,7 @@ void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation()
     QCOMPARE(host_->refreshes, 0);
 
     // Without the window, the same message.
-    host_->chkUninstall = 0;
+    host_->uninstallDialog = false;
     entries::Show_FormUninstall(*host_);
     QCOMPARE(messages_->requests.size(), 2);
     QCOMPARE(messages_->requests[1].text, messages_->requests[0].text);

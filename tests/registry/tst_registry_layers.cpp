@@ -10,7 +10,8 @@
 
 #include <memory>
 
-using namespace modRegistry1;
+using namespace orv;
+using namespace orv::modRegistry1;
 using orv::test::keyExists;
 
 namespace {

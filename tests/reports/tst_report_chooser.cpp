@@ -96,7 +96,7 @@ void TestReportChooser::showsItsOptions()
         QCOMPARE(chooser.parentWidget(), static_cast<QWidget*>(app::FrmMain::instance()));
         test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
     QCOMPARE(dialogs.opened, QStringList{"FrmPilihLaporan"});
     QVERIFY(dialogs.leftOpen.isEmpty());
 }
@@ -139,7 +139,7 @@ void TestReportChooser::okShowsTheChosenReport()
         test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
 
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
 
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan"}));
     QVERIFY(dialogs.leftOpen.isEmpty());
@@ -171,7 +171,7 @@ void TestReportChooser::twoReportsInARow()
         test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
 
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
 
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan", "FrmLaporan"}));
     QCOMPARE(shown.size(), 2);
@@ -191,7 +191,7 @@ void TestReportChooser::reportFileThatCannotBeWrittenShowsAnEmptyViewer()
     dialogs.next("FrmLaporan", [&](QDialog& dialog) { shown = static_cast<FrmLaporan&>(dialog).text(); });
     dialogs.next("FrmPilihLaporan",
                  [&](QDialog& dialog) { test::click(test::control<orv::controls::XPButton>(dialog, "LblOK")); });
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan"}));
     QCOMPARE(shown, QString());
     QVERIFY(messages_->requests.isEmpty());
@@ -206,7 +206,7 @@ void TestReportChooser::cancelClosesWithoutAReport()
         test::click(test::control<orv::controls::XPButton>(dialog, "LblBatal"));
         QVERIFY(!dialog.isVisible());
     });
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
     QCOMPARE(dialogs.opened, QStringList{"FrmPilihLaporan"});
     QVERIFY(dialogs.leftOpen.isEmpty());
     QVERIFY(!QFileInfo::exists(reports::reportFilePath()));

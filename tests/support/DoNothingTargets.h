@@ -15,10 +15,10 @@ public:
     void Show_FormUninstall(app::FrmMain&) override {}
     void MnuEditEntry_Click(app::FrmMain&) override {}
     void MnuHapusEntry_Click(app::FrmMain&) override {}
-    void showInformasi(app::FrmMain&) override {}
-    void showEntryBaru(app::FrmMain&) override {}
+    void showDetails(app::FrmMain&) override {}
+    void showNewEntry(app::FrmMain&) override {}
     void showRequest(app::FrmMain&) override {}
-    void showPilihLaporan(app::FrmMain&) override {}
+    void showReportChooser(app::FrmMain&) override {}
     void Backup_Registry(app::FrmMain&) override {}
     void showBackupRegistry(app::FrmMain&) override {}
     void kembalikan_registry() override {}

@@ -22,7 +22,7 @@ public:
     ui::ListView& hostList() override { return *list; }
     QString uninstallKeyPath() const override { return keyPath; }
     void New_Refresh() override;
-    int ChkUninstallValue() override { return chkUninstall; }
+    bool showsUninstallDialog() override { return uninstallDialog; }
     void showBackupMenu(QPoint globalPos) override { backupMenus.append(globalPos); }
     void beforeEntryRemoved(const QString& keyName) override { removedKeys.append(keyName); }
     void beforeEntryReplaced(const QString& keyName) override { replacedKeys.append(keyName); }
@@ -32,7 +32,7 @@ public:
 
     ui::ListView* list;
     QString keyPath;  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\"
-    int chkUninstall = 1;
+    bool uninstallDialog = true;
     int refreshes = 0;
     QStringList removedKeys;   // beforeEntryRemoved's keys, in order
     QStringList replacedKeys;  // beforeEntryReplaced's keys, in order
