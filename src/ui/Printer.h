@@ -1,6 +1,6 @@
 #pragma once
-// The printer the program prints on: the stand-in for the system's default
-// printer. Printing code asks printerService() for a printer ready for one
+// The printer the program prints on: the system's default printer.
+// Printing code asks printerService() for a printer ready for one
 // document; the real service gives the default CUPS destination, and tests
 // install one that prints into a PDF file or fails (see
 // tests/support/PrinterRecorder.h).

@@ -1,7 +1,8 @@
 #pragma once
-// The widget side of the platform layer: the real message box behind
-// orv::platform::MsgBox, the desktop's handler behind ShellExecuteA for links
-// and documents, and the stand-in for InitCommonControls.
+// The services the widgets give the platform layer: the real message box
+// behind orv::platform::MsgBox, the desktop's handler behind ShellExecuteA for
+// links and documents, the real file dialogs, and InitCommonControls, which
+// applies the program's widget style once.
 
 #include "platform/MessageBox.h"
 

@@ -1,5 +1,5 @@
 // The backup manager through its real controls, opened as the main window
-// opens it (Backup_Registry, then the modal window) over a stand-in main
+// opens it (Backup_Registry, then the modal window) over a fake main
 // window, with a temporary store and program folder and recording fakes for
 // message boxes and the shell.
 

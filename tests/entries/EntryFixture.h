@@ -1,5 +1,5 @@
 #pragma once
-// What the entry window tests share: a main-window stand-in that also notes
+// What the entry window tests share: a fake main window that also notes
 // whether the entry's key still existed when beforeEntryRemoved ran, the
 // path of an entry's key, and typing into a text box as a person would.
 

@@ -1,5 +1,5 @@
 // Removing, editing and creating registrations through the real windows over
-// a stand-in main window: what each button writes or deletes, the list
+// a fake main window: what each button writes or deletes, the list
 // reloaded after a change and never after "&Cancel", the remove window's
 // hand-over to the uninstall flow, the edit window's "?" timer, and the
 // new-entry checks.

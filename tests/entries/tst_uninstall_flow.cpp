@@ -1,4 +1,4 @@
-// The uninstall flow through its real window over a stand-in main window:
+// The uninstall flow through its real window over a fake main window:
 // the switch between the window and the direct launch, the two phases, what
 // "Clear" and "&Cancel" do to the registry and the list, the command line
 // handed to the launcher, and one real uninstaller started through the real

@@ -348,7 +348,7 @@ void TestTweaks::restartPromptAnswered()
     QFETCH(bool, yes);
     QFETCH(QByteArray, restartCommand);
     QFETCH(QByteArray, run);
-    // Every program the restart could start is a stand-in that notes its
+    // Every program the restart could start is a script that notes its
     // name and arguments: "systemctl" on the path, "wine", "restart".
     QTemporaryDir bin;
     const QString log = bin.filePath(QStringLiteral("started.log"));

@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in for the main window that other windows are opened from: a real
+// A fake main window that other windows are opened from: a real
 // top-level widget (the dialogs' owner) holding a real ListView, which
 // New_Refresh fills from the registry's uninstall key (one row per subkey
 // with a DisplayName, its text the DisplayName). Every call that reaches the
