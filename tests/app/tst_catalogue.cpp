@@ -5,12 +5,12 @@
 #include "app/CommandLineMode.h"
 #include "app/FrmMain.h"
 #include "support/Gui.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/RegistryFixtures.h"
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ QList<Row> rowsOf(FrmMain& main)
 
 }  // namespace
 
-class TestCatalogue : public QObject, public test::WindowFixture {
+class TestCatalogue : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();

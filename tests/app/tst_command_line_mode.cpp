@@ -4,8 +4,8 @@
 
 #include "app/CommandLineMode.h"
 #include "app/FrmMain.h"
+#include "support/MainWindowFixture.h"
 #include "support/RegistryFixtures.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QProcess>
@@ -49,7 +49,7 @@ Run runProgram(const QStringList& args, const QProcessEnvironment& env)
 
 }  // namespace
 
-class TestCommandLineMode : public QObject, public test::WindowFixture {
+class TestCommandLineMode : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init() { QVERIFY(setUpFixture()); }

@@ -10,12 +10,12 @@
 #include "controls/XPButton.h"
 #include "MainWindowDriver.h"
 #include "options/FrmOption.h"
-#include "support/Gui.h"
 #include "support/DialogScript.h"
+#include "support/Gui.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TempRegistry.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QLabel>
@@ -49,7 +49,7 @@ QStringList describe(const QWidget* holder)
 
 }  // namespace
 
-class TestMainCommands : public QObject, public test::WindowFixture {
+class TestMainCommands : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -9,15 +9,15 @@
 #include "controls/XPFrame.h"
 #include "MainWindowDriver.h"
 #include "options/FrmOption.h"
-#include "support/Gui.h"
 #include "support/DialogScript.h"
+#include "support/Gui.h"
 #include "support/ListRows.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QLabel>
@@ -34,7 +34,7 @@ using namespace orv::app;
 
 using test::rowTexts;
 
-class TestMainWindows : public QObject, public test::WindowFixture {
+class TestMainWindows : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();

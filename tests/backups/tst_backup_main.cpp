@@ -19,12 +19,12 @@
 #include "support/Files.h"
 #include "support/Gui.h"
 #include "support/ListRows.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/ScopedEnv.h"
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QAbstractItemView>
@@ -101,7 +101,7 @@ void chooseInTreeMenu(app::FrmMain& main, backups::FrmBackupRegistry& window, co
 
 }  // namespace
 
-class TestBackupMain : public QObject, public test::WindowFixture {
+class TestBackupMain : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();

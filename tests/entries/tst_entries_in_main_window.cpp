@@ -16,12 +16,12 @@
 #include "support/Files.h"
 #include "support/Gui.h"
 #include "support/ListRows.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/RegistryFixtures.h"
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QAbstractItemView>
@@ -35,7 +35,7 @@
 
 using namespace orv;
 
-class TestEntriesInMainWindow : public QObject, public test::WindowFixture {
+class TestEntriesInMainWindow : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();

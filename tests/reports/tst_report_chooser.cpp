@@ -9,15 +9,15 @@
 #include "reports/FrmLaporan.h"
 #include "reports/FrmPilihLaporan.h"
 #include "reports/ReportWriter.h"
-#include "support/DoNothingTargets.h"
 #include "support/DialogScript.h"
+#include "support/DoNothingTargets.h"
 #include "support/Files.h"
 #include "support/Gui.h"
+#include "support/MainWindowFixture.h"
 #include "support/MessageRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
 #include "support/TextFit.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ QString masked(const QString& text)
 
 }  // namespace
 
-class TestReportChooser : public QObject, public test::WindowFixture {
+class TestReportChooser : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();

@@ -8,9 +8,9 @@
 #include "reports/ReportWriter.h"
 #include "support/DoNothingTargets.h"
 #include "support/Files.h"
+#include "support/MainWindowFixture.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
-#include "support/WindowFixture.h"
 #include "ui/ListView.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ QByteArray expected(const QString& name)
 
 }  // namespace
 
-class TestReportWriter : public QObject, public test::WindowFixture {
+class TestReportWriter : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
