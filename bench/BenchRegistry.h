@@ -2,7 +2,7 @@
 // Filling the current registry for the benchmarks: entry names that look
 // like product codes, and string values.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <QByteArray>
 #include <QString>

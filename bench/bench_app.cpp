@@ -9,13 +9,14 @@
 // Prints the median and best of each; fails when the window's rows, the
 // catalogue and the process's --list output disagree.
 
-#include "Catalogue.h"
-#include "CommandLineMode.h"
-#include "FrmMain.h"
-#include "ListView.h"
+#include "app/Catalogue.h"
+#include "app/CommandLineMode.h"
+#include "app/FrmMain.h"
 #include "BenchRegistry.h"
 #include "BenchTiming.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "store/SqliteRegistry.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,7 +38,7 @@ constexpr bench::Report report(44);
 
 bool populate(int entries)
 {
-    orv::platform::RegistryTransaction transaction;
+    orv::regapi::RegistryTransaction transaction;
     if (transaction.status() != ERROR_SUCCESS)
         return false;
     for (int i = 0; i < entries; ++i) {
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
     } store{argc > 3 ? QString::fromLocal8Bit(argv[3]) : temporaryStore.path()};
     qputenv("ORVINTALE_HOME", home.path().toUtf8());
     QString error;
-    if (!orv::platform::useRegistryFolder(store.path(), &error)) {
+    if (!orv::regapi::useRegistryFolder(store.path(), &error)) {
         std::fprintf(stderr, "cannot open a store: %s\n", qPrintable(error));
         return 1;
     }
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
 
     report("open the store (openSqliteRegistry)", measure(runs, [&] {
                QString openError;
-               if (!orv::platform::openSqliteRegistry(store.path(), &openError))
+               if (!orv::store::openSqliteRegistry(store.path(), &openError))
                    std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(openError));
            }),
            0);

@@ -10,16 +10,16 @@
 //    then), and a click on the saved backup, which shows it up to the limit.
 // Prints the median and best of each.
 
-#include "BackupExport.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupFolder.h"
+#include "backups/BackupText.h"
+#include "backups/FrmBackupRegistry.h"
 #include "BenchRegistry.h"
-#include "BackupFolder.h"
-#include "BackupText.h"
-#include "Check.h"
-#include "FrmBackupRegistry.h"
-#include "ListView.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "RegistryStore.h"
+#include "controls/Check.h"
+#include "platform/MessageBox.h"
+#include "product/MainWindowHost.h"
+#include "regapi/CurrentRegistry.h"
+#include "ui/ListView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,25 +40,25 @@ namespace {
 using bench::entryName;
 using bench::setString;
 
-class BenchHost : public QWidget, public orv::platform::MainWindowHost {
+class BenchHost : public QWidget, public orv::product::MainWindowHost {
 public:
-    BenchHost() : list_(new orv::platform::ListView(this)) {}
+    BenchHost() : list_(new orv::ui::ListView(this)) {}
     QWidget* hostWindow() override { return this; }
-    orv::platform::ListView& hostList() override { return *list_; }
-    QString uninstallKeyPath() const override { return orv::backups::kUninstallKeyPath; }
+    orv::ui::ListView& hostList() override { return *list_; }
+    QString uninstallKeyPath() const override { return orv::product::kUninstallKeyPath; }
     void New_Refresh() override {}
-    int ChkUninstallValue() override { return 1; }
+    bool showsUninstallDialog() override { return true; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
     void beforeEntryReplaced(const QString&) override {}
 
 private:
-    orv::platform::ListView* list_;
+    orv::ui::ListView* list_;
 };
 
 bool populate(int entries)
 {
-    orv::platform::RegistryTransaction transaction;
+    orv::regapi::RegistryTransaction transaction;
     for (int i = 0; i < entries; ++i) {
         const QByteArray name = entryName(i);
         HKEY key = 0;
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
     QTemporaryDir home, store;
     qputenv("ORVINTALE_HOME", home.path().toUtf8());
     QString error;
-    if (!orv::platform::useRegistryFolder(store.path(), &error)) {
+    if (!orv::regapi::useRegistryFolder(store.path(), &error)) {
         std::fprintf(stderr, "cannot open a store: %s\n", qPrintable(error));
         return 1;
     }
@@ -154,13 +154,20 @@ int main(int argc, char** argv)
     orv::backups::FrmBackupRegistry window(host, [] {});
     window.show();
     QCoreApplication::processEvents();
+    // The window's controls, by their object names.
+    auto* allEntries = window.findChild<orv::controls::Check*>(QStringLiteral("CheckBSUS"));
+    auto* backupText = window.findChild<QPlainTextEdit*>(QStringLiteral("TxtBackup"));
+    auto* backupName = window.findChild<QLineEdit*>(QStringLiteral("TxtSimpan"));
+    auto* tree = window.findChild<orv::ui::TreeView*>(QStringLiteral("TreeViewBackup"));
 
     qsizetype shown = 0;
-    report("all entries: export + LoadText + delete", measure(runs, [&] {
-               window.CheckBSUS->setValue(1);
-               window.CheckBSUS_Click();
-               shown = window.TxtBackup->document()->characterCount();
-           }),
+    report("all entries: export + LoadText + delete",
+           measure(runs,
+                   [&] {
+                       allEntries->setValue(1);
+                       window.CheckBSUS_Click();
+                       shown = backupText->document()->characterCount();
+                   }),
            0.5);
     const qsizetype whole = window.wholeText().size();
     std::printf("export of %d entries: %lld characters, %lld shown, %d message(s)\n", entries, qlonglong(whole),
@@ -183,12 +190,14 @@ int main(int argc, char** argv)
            }),
            0);
 
-    report("Save of the whole export", measure(runs, [&] {
-               window.TxtSimpan->setText(QStringLiteral("all"));
-               orv::backups::BackupFolder(window.folder()).remove(QStringLiteral("all.reg"));
-               window.LoadText();
-               window.LblOK_Click();
-           }),
+    report("Save of the whole export",
+           measure(runs,
+                   [&] {
+                       backupName->setText(QStringLiteral("all"));
+                       orv::backups::BackupFolder(window.folder()).remove(QStringLiteral("all.reg"));
+                       window.LoadText();
+                       window.LblOK_Click();
+                   }),
            0);
 
     const orv::backups::BackupFolder folder = window.folder();
@@ -197,20 +206,22 @@ int main(int argc, char** argv)
     int nodes = 0;
     report("panggil_Nodes", measure(runs, [&] {
                window.panggil_Nodes();
-               window.TreeViewBackup->itemView()->viewport()->repaint();
-               nodes = window.TreeViewBackup->Nodes().Count();
+               tree->itemView()->viewport()->repaint();
+               nodes = tree->Nodes().Count();
            }),
            0.2);
     std::printf("tree nodes: %d for %d backups\n", nodes, int(folder.files().size()));
 
-    report("click on the saved whole export", measure(runs, [&] {
-               window.TreeViewBackup_NodeClick(window.TreeViewBackup->Nodes()(QStringLiteral("r")));
-               window.panggil_Nodes();
-               const QModelIndex root = window.TreeViewBackup->itemView()->model()->index(0, 0);
-               window.TreeViewBackup->itemView()->setCurrentIndex(root.model()->index(0, 0, root));
-               window.TreeViewBackup_NodeClick(window.TreeViewBackup->SelectedItem());
-               window.TxtBackup->viewport()->repaint();
-           }),
+    report("click on the saved whole export",
+           measure(runs,
+                   [&] {
+                       window.TreeViewBackup_NodeClick(tree->Nodes()(QStringLiteral("r")));
+                       window.panggil_Nodes();
+                       const QModelIndex root = tree->itemView()->model()->index(0, 0);
+                       tree->itemView()->setCurrentIndex(root.model()->index(0, 0, root));
+                       window.TreeViewBackup_NodeClick(tree->SelectedItem());
+                       backupText->viewport()->repaint();
+                   }),
            0);
     const bool messagesRight = (whole >= orv::backups::kLoadTextLimit) == (messages > 0);
     return nodes == folder.files().size() + 1 && messagesRight ? 0 : 1;

@@ -5,11 +5,11 @@
 // the right and for a wrong password. For scale, also the same check of a
 // password stored in the old enciphered form. Prints median, best and worst.
 
-#include "LoginGate.h"
-#include "ProtectionStore.h"
-#include "RegistryStore.h"
-#include "clsEncryption.h"
-#include "modRegistry1.h"
+#include "protection/clsEncryption.h"
+#include "protection/LoginGate.h"
+#include "protection/ProtectionStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "registry/modRegistry1.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10);
     QTemporaryDir dir;
     QString error;
-    if (!dir.isValid() || !orv::platform::useRegistryFolder(dir.path(), &error)) {
+    if (!dir.isValid() || !orv::regapi::useRegistryFolder(dir.path(), &error)) {
         std::fprintf(stderr, "bench_login: cannot open a temporary store: %s\n", qPrintable(error));
         return 1;
     }
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     print("wrong password, hash", measure(runs, [&] {
               return LoginGate().attempt(QStringLiteral("correct horse, 42!")) == LoginGate::Result::Accepted;
           }, false, ok));
-    modRegistry1::SetStringValue(kDesktopKey, kPasswordValue,
+    orv::modRegistry1::SetStringValue(kDesktopKey, kPasswordValue,
                                  clsEncryption().Cryption(password, passwordCipherKey(), true));
     print("right password, old enciphered form", measure(runs, [&] {
               return LoginGate().attempt(password) == LoginGate::Result::Accepted;

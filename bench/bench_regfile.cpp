@@ -11,9 +11,9 @@
 // (a process per run, as the program starts it). Wall-clock times are the
 // goals; processor times (the tool's included) vary less on a busy machine.
 
-#include "RegFileParser.h"
-#include "RegFileStore.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "regfile/RegFileParser.h"
+#include "regfile/RegFileStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -83,7 +83,7 @@ bool set(HKEY key, const char* name, DWORD type, const std::string& data)
 // The uninstall key with entries of seven values, as installers leave them.
 bool populate(int entries)
 {
-    platform::RegistryTransaction transaction;
+    regapi::RegistryTransaction transaction;
     if (transaction.status() != ERROR_SUCCESS)
         return false;
     HKEY uninstall = 0;
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QString error;
     const QString source = dir.filePath(QStringLiteral("source"));
-    if (!dir.isValid() || !platform::useRegistryFolder(source, &error))
+    if (!dir.isValid() || !regapi::useRegistryFolder(source, &error))
         return fail("cannot open a store", error), 1;
     Timing fill;
     if (!timed(fill, [&] { return populate(entries); }))
@@ -182,7 +182,7 @@ int main(int argc, char** argv)
     Timing exports, parses, imports, toolExports, toolImports;
     for (int r = 0; r < runs; ++r) {
         // Each run opens the store anew, as the tool does: nothing is cached.
-        if (!platform::useRegistryFolder(source, &error))
+        if (!regapi::useRegistryFolder(source, &error))
             return fail("cannot open a store", error), 1;
         if (!timed(exports, [&] { return regfile::exportKeyToFile(key, file, &error); }))
             return fail("export failed", error), 1;
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
         });
     }
     for (int r = 0; r < runs; ++r) {
-        if (!platform::useRegistryFolder(dir.filePath(QStringLiteral("target-%1").arg(r)), &error))
+        if (!regapi::useRegistryFolder(dir.filePath(QStringLiteral("target-%1").arg(r)), &error))
             return fail("cannot open a store", error), 1;
         if (!timed(imports, [&] { return regfile::importRegFile(file, &error); }))
             return fail("import failed", error), 1;
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     const QString again = dir.filePath(QStringLiteral("again.reg"));
     if (!regfile::exportKeyToFile(key, again, &error) || readFile(again) != exported)
         return fail("round trip", QStringLiteral("the export of the imported store differs from the first export")), 1;
-    platform::setRegistry(nullptr);
+    regapi::setRegistry(nullptr);
 
     // The same through the tool, one process per run.
     const QString toolFile = dir.filePath(QStringLiteral("tool.reg"));

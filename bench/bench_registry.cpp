@@ -5,8 +5,8 @@
 // and (b) creating the entries, one change per value and all in one change.
 // Checks that both reads give the same names and display names.
 //   bench_registry [entries=20000]
-#include "ModRegistry.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "registry/ModRegistry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@ void createEntries(int count)
     for (int i = 0; i < count; ++i) {
         const QString key = kUninstall + QStringLiteral("{%1-PRODUCT-CODE}").arg(i, 8, 10, QLatin1Char('0'));
         for (const char* value : kValues)
-            ModRegistry::WriteRegString(HKEY_LOCAL_MACHINE, key, value,
+            orv::ModRegistry::WriteRegString(HKEY_LOCAL_MACHINE, key, value,
                                         QStringLiteral("%1 of program %2").arg(value).arg(i));
     }
 }
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     QString error;
-    if (!orv::platform::useRegistryFolder(perValue.path(), &error)) {
+    if (!orv::regapi::useRegistryFolder(perValue.path(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -50,24 +50,24 @@ int main(int argc, char** argv)
     createEntries(count);
     const double createEach = seconds(timer);
 
-    orv::platform::useRegistryFolder(oneChange.path());
+    orv::regapi::useRegistryFolder(oneChange.path());
     timer.restart();
     {
-        orv::platform::RegistryTransaction transaction;
+        orv::regapi::RegistryTransaction transaction;
         createEntries(count);
         transaction.commit();
     }
     const double createOnce = seconds(timer);
 
-    orv::platform::useRegistryFolder(perValue.path());  // a fresh connection: nothing cached
+    orv::regapi::useRegistryFolder(perValue.path());  // a fresh connection: nothing cached
     timer.restart();
     QStringList names, displayNames;
-    ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, kUninstall, names);
+    orv::ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, kUninstall, names);
     qint64 characters = 0;
     for (const QString& name : names) {
         const QString key = kUninstall + name;
         for (const char* value : kValues) {
-            const QString text = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, key, value);
+            const QString text = orv::ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, key, value);
             characters += text.size();
             if (value == kValues[0])
                 displayNames.append(text);
@@ -79,10 +79,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    orv::platform::useRegistryFolder(perValue.path());
+    orv::regapi::useRegistryFolder(perValue.path());
     timer.restart();
     QStringList bulkNames, bulkDisplayNames;
-    ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstall, kValues[0], bulkNames, bulkDisplayNames);
+    orv::ModRegistry::EnumRegSubKeysWithValue(HKEY_LOCAL_MACHINE, kUninstall, kValues[0], bulkNames, bulkDisplayNames);
     const double bulk = seconds(timer);
     if (bulkNames != names || bulkDisplayNames != displayNames) {
         std::fprintf(stderr, "the names and display names read in one call differ from those read key by key\n");

@@ -7,10 +7,10 @@
 // Prints the median and best of each; exits 1 when a result is wrong.
 
 #include "BenchTiming.h"
-#include "FrmLaporan.h"
-#include "ListView.h"
-#include "MainWindowHost.h"
-#include "ReportWriter.h"
+#include "product/MainWindowHost.h"
+#include "reports/FrmLaporan.h"
+#include "reports/ReportWriter.h"
+#include "ui/ListView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,28 +30,28 @@ using bench::measure;
 constexpr bench::Report report(52);
 
 // The main window as the writers see it: its list, nothing more.
-class ListHost : public orv::platform::MainWindowHost {
+class ListHost : public orv::product::MainWindowHost {
 public:
     QWidget* hostWindow() override { return &window; }
-    orv::platform::ListView& hostList() override { return list; }
+    orv::ui::ListView& hostList() override { return list; }
     QString uninstallKeyPath() const override { return QString(); }
     void New_Refresh() override {}
-    int ChkUninstallValue() override { return 1; }
+    bool showsUninstallDialog() override { return true; }
     void showBackupMenu(QPoint) override {}
     void beforeEntryRemoved(const QString&) override {}
     void beforeEntryReplaced(const QString&) override {}
 
     QWidget window;
-    orv::platform::ListView list;
+    orv::ui::ListView list;
 };
 
-void fill(orv::platform::ListView& list, int entries)
+void fill(orv::ui::ListView& list, int entries)
 {
     const QString na = QStringLiteral("(Not available)");
     for (int i = 0; i < entries; ++i) {
         const QString n = QString::number(i);
         const QString key = QStringLiteral("{%1-0000-4000-8000-%2}").arg(i, 8, 16, QChar(u'0')).arg(i, 12, 10, QChar(u'0'));
-        orv::platform::ListItem item =
+        orv::ui::ListItem item =
             list.ListItems().Add(key, QStringLiteral("Program %1 suite").arg((i * 7919) % entries), 1, 1);
         item.setSubItems(1, QStringLiteral("MsiExec.exe /X") + key);
         item.setSubItems(2, key);
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
            [&] {
                auto* viewer = new orv::reports::FrmLaporan(&host.window);
                viewer->show();
-               viewer->TxtLaporan->viewport()->repaint();
+               viewer->findChild<QPlainTextEdit*>(QStringLiteral("TxtLaporan"))->viewport()->repaint();
                shown = viewer->text().size();
                delete viewer;
            }),

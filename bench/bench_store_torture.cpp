@@ -1,4 +1,4 @@
-// Runs the store torture (tests/platform/StoreTorture.h) for a long time and
+// Runs the store torture (tests/store/StoreTorture.h) for a long time and
 // prints what was done and checked; exit status 1 when a change was lost,
 // a file was deleted under the long-lived connection or the store is damaged.
 //   bench_store_torture [--seconds S=600] [--workers W=4] [--kill-every MS=300]

@@ -6,9 +6,9 @@
 // check box that polls the pointer would. Runs on the platform given by
 // QT_QPA_PLATFORM (offscreen when unset).
 
-#include "Check.h"
-#include "RegistryStore.h"
-#include "frmtweak.h"
+#include "controls/Check.h"
+#include "policies/frmtweak.h"
+#include "regapi/CurrentRegistry.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     QString error;
-    if (!dir.isValid() || !orv::platform::useRegistryFolder(dir.path(), &error)) {
+    if (!dir.isValid() || !orv::regapi::useRegistryFolder(dir.path(), &error)) {
         std::fprintf(stderr, "bench_tweaks_idle: cannot open a temporary store: %s\n", qPrintable(error));
         return 1;
     }
@@ -74,10 +74,11 @@ int main(int argc, char** argv)
     // The pointer comes to rest over the first check box.
     // The pointer enters the window, then comes to rest over the first check box.
     const QPoint corner(window.width() - 10, window.height() - 10);
-    const QPoint over = window.Check1->mapTo(&window, window.Check1->pictureRect().center());
+    const auto* first = window.findChild<orv::controls::Check*>(QStringLiteral("Check1"));
+    const QPoint over = first->mapTo(&window, first->pictureRect().center());
     for (const QPoint p : {corner, corner + QPoint(1, 1), over - QPoint(1, 1), over})
         QTest::mouseMove(window.windowHandle(), p);
-    const bool hovering = QTest::qWaitFor([&] { return window.Check1->underMouse(); }, 1000);
+    const bool hovering = QTest::qWaitFor([&] { return first->underMouse(); }, 1000);
 
     // Whatever showing and moving left to do is done before measuring.
     QCoreApplication::sendPostedEvents();

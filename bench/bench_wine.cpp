@@ -10,12 +10,12 @@
 // or with --no-wine, a prefix of bare registry files and no Wine figure.
 // Prints the median and best of each.
 
-#include "Catalogue.h"
-#include "FrmMain.h"
-#include "ListView.h"
+#include "app/Catalogue.h"
+#include "app/FrmMain.h"
 #include "BenchRegistry.h"
 #include "BenchTiming.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -45,7 +45,7 @@ const QByteArray kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uni
 // (as most installers in a prefix are 32-bit), every tenth in the 64-bit one.
 bool populate(int entries)
 {
-    orv::platform::RegistryTransaction transaction;
+    orv::regapi::RegistryTransaction transaction;
     if (transaction.status() != ERROR_SUCCESS)
         return false;
     for (int i = 0; i < entries; ++i) {
@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QString error;
-    if (!orv::platform::useWinePrefix(prefix, &error)) {
+    if (!orv::regapi::useWinePrefix(prefix, &error)) {
         std::fprintf(stderr, "cannot open the prefix: %s\n", qPrintable(error));
         return 1;
     }

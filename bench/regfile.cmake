@@ -4,11 +4,10 @@
 # [--entries N] [--runs R]. Goals, as whole processes: export < 0.25 s,
 # import < 0.5 s.
 add_executable(bench_regfile ${CMAKE_CURRENT_LIST_DIR}/bench_regfile.cpp)
-target_link_libraries(bench_regfile PRIVATE orv_regfile orv_platform Qt6::Core)
+target_link_libraries(bench_regfile PRIVATE orv_regfile orv_regapi Qt6::Core orv_warnings)
 target_compile_definitions(bench_regfile PRIVATE ORV_REG_TOOL="$<TARGET_FILE:orvintale-reg>")
 add_dependencies(bench_regfile orvintale-reg)
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark keeps working.
-  add_test(NAME bench_regfile_smoke COMMAND bench_regfile --entries 200 --runs 1)
-  orv_use_test_fonts(bench_regfile_smoke)
+  orv_add_smoke_test(bench_regfile_smoke COMMAND bench_regfile --entries 200 --runs 1)
 endif()

@@ -4,9 +4,8 @@
 # --poll adds a 10 ms timer per check box, as a polled hover would, for
 # comparison.
 add_executable(bench_tweaks_idle ${CMAKE_CURRENT_LIST_DIR}/bench_tweaks_idle.cpp)
-target_link_libraries(bench_tweaks_idle PRIVATE orv_policies orv_platform Qt6::Widgets Qt6::Test)
+target_link_libraries(bench_tweaks_idle PRIVATE orv_policies orv_controls orv_regapi Qt6::Widgets Qt6::Test orv_warnings)
 if(ORV_BUILD_TESTS)
   # A short run as a test, so that the benchmark keeps working.
-  add_test(NAME bench_tweaks_idle_smoke COMMAND bench_tweaks_idle --seconds 1)
-  orv_use_test_fonts(bench_tweaks_idle_smoke)
+  orv_add_smoke_test(bench_tweaks_idle_smoke COMMAND bench_tweaks_idle --seconds 1 LABELS gui)
 endif()

@@ -4,13 +4,12 @@
 # removal (goal < 1 s). Run: <build>/bench/bench_wine [--entries N]
 # [--runs R] [--template DIR] [--no-wine].
 add_executable(bench_wine ${CMAKE_CURRENT_LIST_DIR}/bench_wine.cpp)
-target_link_libraries(bench_wine PRIVATE orv_app)
+target_link_libraries(bench_wine PRIVATE orv_app orv_ui orv_regapi orv_warnings)
 target_compile_definitions(bench_wine PRIVATE PROGRAM_PATH="$<TARGET_FILE:orvintale-uninstaller>"
                                               ORV_WINE_PREFIX="${CMAKE_BINARY_DIR}/test-scratch/wine-prefix")
 add_dependencies(bench_wine orvintale-uninstaller)
 if(ORV_BUILD_TESTS)
   # A small run as a test, so that the benchmark keeps working (without Wine:
   # its run alone would take longer than everything else).
-  add_test(NAME bench_wine_smoke COMMAND bench_wine --entries 200 --runs 1 --no-wine)
-  orv_use_test_fonts(bench_wine_smoke)
+  orv_add_smoke_test(bench_wine_smoke COMMAND bench_wine --entries 200 --runs 1 --no-wine LABELS gui)
 endif()

@@ -39,26 +39,52 @@ function(orv_test_environment var scratch)
   set(${var} "${env}" PARENT_SCOPE)
 endfunction()
 
-# orv_use_test_fonts(<test>...): tests registered with add_test directly get
-# the same environment (without a scratch folder) and wait for the font cache.
-function(orv_use_test_fonts)
-  orv_test_environment(env "")
-  set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED font_cache)
+# Labels. Every test carries the label of its folder (tests/<folder>, or
+# ORV_TEST_FOLDER_LABEL where a folder sets one), and the labels of its kind:
+#   gui    it opens windows (offscreen)
+#   wine   it needs Wine installed (a real prefix and its server)
+#   bench  a short run of a benchmark
+# "ctest -L gui" runs one kind, "ctest -LE wine" leaves one out. CTest
+# matches labels as regular expressions, so no folder label contains the
+# name of a kind.
+function(orv_folder_label var)
+  if(ORV_TEST_FOLDER_LABEL)
+    set(label "${ORV_TEST_FOLDER_LABEL}")
+  else()
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REGEX REPLACE "^tests/" "" rel "${rel}")
+    string(REGEX REPLACE "/.*$" "" label "${rel}")
+  endif()
+  set(${var} "${label}" PARENT_SCOPE)
 endfunction()
 
-# orv_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# Builds one QtTest executable and registers it with CTest. Every test runs
-# offscreen and against a registry store and program folder of its own, so
-# tests never touch the user's data and can run in parallel.
+# orv_add_smoke_test(<name> COMMAND <command...> [LABELS <labels...>]):
+# a benchmark's short run as a test, in the test environment (without a
+# scratch folder), labelled bench.
+function(orv_add_smoke_test name)
+  cmake_parse_arguments(ARG "" "" "COMMAND;LABELS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  orv_test_environment(env "")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED font_cache
+                                          LABELS "bench;${ARG_LABELS}")
+endfunction()
+
+# orv_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# Builds one QtTest executable and registers it with CTest, labelled with its
+# folder and LABELS. Every test runs offscreen and against a registry store
+# and program folder of its own, so tests never touch the user's data and
+# can run in parallel.
 function(orv_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} orv_warnings)
   add_test(NAME ${name} COMMAND ${name})
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")  # Qt creates the runtime folder only inside an existing one
   orv_test_environment(env "${scratch}")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED font_cache TIMEOUT 300)
+  orv_folder_label(folder)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" FIXTURES_REQUIRED font_cache TIMEOUT 300
+                                          LABELS "${folder};${ARG_LABELS}")
 endfunction()
 
 # Qt's test library adds the absolute source and build folders of every test

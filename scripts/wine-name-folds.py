@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Asks Wine which key and value names it takes for the same name, and writes
-src/platform/WineNameFolds.cpp, the table the Wine prefix backend compares
+src/wine/WineNameFolds.cpp, the table the Wine prefix backend compares
 names with.
 
 Wine's server decides which spellings name one key: it keeps "XS" and "Xſ"
@@ -36,7 +36,7 @@ import tempfile
 import textwrap
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUTPUT = os.path.join(TOP, "src", "platform", "WineNameFolds.cpp")
+OUTPUT = os.path.join(TOP, "src", "wine", "WineNameFolds.cpp")
 SKIPPED = {0x00, 0x0A, 0x0D, 0x5C} | set(range(0xD800, 0xE000))
 BEYOND_BMP = [(0x10400, 0x10428), (0x104B0, 0x104D8), (0x10C80, 0x10CC0), (0x118A0, 0x118C0), (0x1E900, 0x1E922)]
 
@@ -198,9 +198,9 @@ def render(mapping, groups):
 // %d letters that a plain upper-casing joins with another stay apart in Wine:
 %s.
 
-#include "WineNames.h"
+#include "wine/WineNames.h"
 
-namespace orv::platform::winenames {
+namespace orv::wine::winenames {
 
 const UnitFold kUnitFolds[] = {
 %s
@@ -208,7 +208,7 @@ const UnitFold kUnitFolds[] = {
 
 const std::size_t kUnitFoldCount = sizeof kUnitFolds / sizeof kUnitFolds[0];
 
-}  // namespace orv::platform::winenames
+}  // namespace orv::wine::winenames
 """ % (len(BEYOND_BMP), len(pairs),
        "every group is a pair" if not larger else "groups of more than two: " + ", ".join(
            "{" + " ".join("%04x" % u for u in g) + "}" for g in larger),

@@ -1,23 +1,14 @@
 #pragma once
-// The program's settings (there is no configuration file): the maker's texts,
-// the fixed registry places of start-up, and the version from CMake.
+// The program's settings (there is no configuration file): the main window's
+// caption, the fixed registry places of start-up, and the version from CMake.
+// The title and the maker's texts, which other folders show too, are
+// platform::kApplicationTitle and product/MakerSettings.h.
 
-#include "MakerSettings.h"
-#include "MessageBox.h"
-#include "OrvVersion.h"
+#include "app/OrvVersion.h"
 
 #include <QString>
 
 namespace orv::app {
-
-inline const QString& kAppTitle = orv::platform::kApplicationTitle;  // "Orvintale Uninstaller"
-
-// The maker: author, company, support e-mail and web site addresses (shared
-// with the report banners).
-inline const QString& kMakerAuthor = orv::platform::kMakerAuthor;
-inline const QString& kMakerName = orv::platform::kMakerName;
-inline const QString& kMakerEmail = orv::platform::kMakerEmail;
-inline const QString& kMakerWebSite = orv::platform::kMakerWebSite;
 
 // The main window's caption; not the program's version.
 inline const QString kMainCaption = QStringLiteral("Orvintale Uninstaller Cleanup Deluxe v.3.0");

@@ -1,25 +1,14 @@
-#include "Catalogue.h"
+#include "app/Catalogue.h"
 
-#include "ListOrder.h"
-#include "ModRegistry.h"
+#include "registry/ModRegistry.h"
+#include "ui/ListOrder.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace orv::app {
-namespace {
-QString orNotAvailable(const QString& text)
-{
-    return text.isEmpty() ? kNotAvailable : text;
-}
-}  // namespace
 
-QStringList UninstallEntry::subItems() const
-{
-    return {orNotAvailable(UninstallString), orNotAvailable(RegistryName), orNotAvailable(Publisher),
-            orNotAvailable(DisplayVersion),  orNotAvailable(HelpLink),     orNotAvailable(URLInfoAbout),
-            orNotAvailable(Contact)};
-}
+using product::kUninstallKeyPath;
 
 void LoadUninstallKeys(QString& keyPath, QStringList& names)
 {
@@ -27,10 +16,10 @@ void LoadUninstallKeys(QString& keyPath, QStringList& names)
     ModRegistry::EnumRegSubKeys(HKEY_LOCAL_MACHINE, keyPath, names);
 }
 
-UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name)
+product::UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name)
 {
     const QString key = keyPath + name;
-    UninstallEntry entry;
+    product::UninstallEntry entry;
     entry.RegistryName = name;
     entry.DisplayName = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("DisplayName"));
     entry.UninstallString = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("UninstallString"));
@@ -42,12 +31,12 @@ UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name)
     return entry;
 }
 
-QList<UninstallEntry> ReadCatalogue()
+QList<product::UninstallEntry> ReadCatalogue()
 {
     QString keyPath;
     QStringList names;
     LoadUninstallKeys(keyPath, names);
-    QList<UninstallEntry> entries;
+    QList<product::UninstallEntry> entries;
     entries.reserve(names.size());
     for (const QString& name : std::as_const(names))
         entries.append(ReadUninstallEntry(keyPath, name));
@@ -71,7 +60,7 @@ std::vector<qsizetype> ListedOrder(const QStringList& displayNames)
     keyed.reserve(static_cast<std::size_t>(displayNames.size()));
     for (qsizetype i = 0; i < displayNames.size(); ++i) {
         if (!displayNames[i].isEmpty())
-            keyed.push_back(Keyed{orv::platform::listSortKey(displayNames[i]), i});
+            keyed.push_back(Keyed{orv::ui::listSortKey(displayNames[i]), i});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.folded < b.folded; });
     std::vector<qsizetype> order;
@@ -81,13 +70,13 @@ std::vector<qsizetype> ListedOrder(const QStringList& displayNames)
     return order;
 }
 
-QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries)
+QList<product::UninstallEntry> ListedEntries(const QList<product::UninstallEntry>& entries)
 {
     QStringList displayNames;
     displayNames.reserve(entries.size());
-    for (const UninstallEntry& entry : entries)
+    for (const product::UninstallEntry& entry : entries)
         displayNames.append(entry.DisplayName);
-    QList<UninstallEntry> listed;
+    QList<product::UninstallEntry> listed;
     for (const qsizetype index : ListedOrder(displayNames))
         listed.append(entries[index]);
     return listed;

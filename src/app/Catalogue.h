@@ -1,8 +1,9 @@
 #pragma once
-// The installed-programs catalogue, the part that reads the
-// registry: the UninstallEntry record, the uninstall key path, reading the
-// subkey names and the seven values of each entry. Filling the list widget
+// The installed-programs catalogue, the part that reads the registry: the
+// subkey names of the uninstall key and the seven values of each entry. Filling the list widget
 // is FrmMain's; the same reading serves the --list command and the benchmark.
+
+#include "product/UninstallEntry.h"
 
 #include <QList>
 #include <QString>
@@ -12,34 +13,12 @@
 
 namespace orv::app {
 
-// "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\" under
-// HKEY_LOCAL_MACHINE, with its trailing backslash.
-inline const QString kUninstallKeyPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
-
-// Shown in place of an empty or missing value.
-inline const QString kNotAvailable = QStringLiteral("(Not available)");
-
 // The list's eight column headers, in sub-item order ("URL Info About " ends
 // with a space).
 inline const QStringList kListColumns = {
     QStringLiteral("Display Name"),   QStringLiteral("Uninstall String"), QStringLiteral("Registry Name"),
     QStringLiteral("Publisher"),      QStringLiteral("Display Version"),  QStringLiteral("Help Link"),
     QStringLiteral("URL Info About "), QStringLiteral("Contact")};
-
-struct UninstallEntry {
-    QString RegistryName;  // the subkey name, also the row key
-    QString DisplayName;
-    QString UninstallString;
-    QString Publisher;
-    QString DisplayVersion;
-    QString HelpLink;
-    QString URLInfoAbout;
-    QString Contact;
-
-    // The texts of sub-items 1 to 7 in column order, each "(Not available)"
-    // when empty.
-    QStringList subItems() const;
-};
 
 // LoadUninstallKeys: sets keyPath to kUninstallKeyPath and appends the name of
 // every subkey of HKEY_LOCAL_MACHINE\keyPath to names (EnumRegSubKeys), in the
@@ -49,11 +28,11 @@ void LoadUninstallKeys(QString& keyPath, QStringList& names);
 // Reads the seven values of HKEY_LOCAL_MACHINE\keyPath+name with ReadRegValue,
 // in the order DisplayName, UninstallString, Publisher, DisplayVersion,
 // HelpLink, URLInfoAbout, Contact; a value that cannot be read is empty.
-UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name);
+product::UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name);
 
 // Every subkey of the uninstall key read as above, in the registry's order,
 // including those without a display name.
-QList<UninstallEntry> ReadCatalogue();
+QList<product::UninstallEntry> ReadCatalogue();
 
 // The subkey names of the uninstall key in the registry's order and the
 // display name of each (empty where it has none): what --list prints, read
@@ -66,6 +45,6 @@ void ReadDisplayNames(QStringList& names, QStringList& displayNames);
 std::vector<qsizetype> ListedOrder(const QStringList& displayNames);
 
 // The entries the list shows, in that order.
-QList<UninstallEntry> ListedEntries(const QList<UninstallEntry>& entries);
+QList<product::UninstallEntry> ListedEntries(const QList<product::UninstallEntry>& entries);
 
 }  // namespace orv::app

@@ -1,8 +1,8 @@
-#include "CommandLineMode.h"
+#include "app/CommandLineMode.h"
 
-#include "Catalogue.h"
-#include "ProtectionStore.h"
-#include "WinePrefix.h"
+#include "app/Catalogue.h"
+#include "protection/ProtectionStore.h"
+#include "wine/WinePrefix.h"
 
 namespace orv::app {
 
@@ -17,7 +17,7 @@ RunMode runModeFor(const QStringList& arguments)
 
 bool takeWinePrefix(QStringList& arguments, QString& prefix)
 {
-    return platform::takeWinePrefixArgument(arguments, prefix);
+    return wine::takeWinePrefixArgument(arguments, prefix);
 }
 
 bool takeWinePrefix(QStringList& arguments, QString& prefix, bool& choose)
@@ -28,7 +28,7 @@ bool takeWinePrefix(QStringList& arguments, QString& prefix, bool& choose)
         choose = true;
         return true;
     }
-    return platform::takeWinePrefixArgument(arguments, prefix);
+    return wine::takeWinePrefixArgument(arguments, prefix);
 }
 
 bool mayHoldQtOptions(const QStringList& arguments)

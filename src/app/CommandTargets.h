@@ -1,8 +1,8 @@
 #pragma once
 // What the main window's commands reach in the other windows of the program:
 // the entry operations, reports, backups, policies and protection. FrmMain
-// calls these and nothing else for them; the windows behind them plug in
-// here as they are built, and tests record the calls.
+// calls these and nothing else for them; programTargets() opens the real
+// windows, and tests give targets that record the calls.
 
 #include <QString>
 
@@ -20,12 +20,12 @@ public:
     virtual void Show_FormUninstall(FrmMain& main) = 0;  // the uninstall flow
     virtual void MnuEditEntry_Click(FrmMain& main) = 0;  // the edit-entry dialog
     virtual void MnuHapusEntry_Click(FrmMain& main) = 0; // the remove-entry dialog
-    virtual void showInformasi(FrmMain& main) = 0;       // frmInformasi, modal
-    virtual void showEntryBaru(FrmMain& main) = 0;       // FrmEntryBaru, modal
+    virtual void showDetails(FrmMain& main) = 0;         // frmInformasi, modal
+    virtual void showNewEntry(FrmMain& main) = 0;        // FrmEntryBaru, modal
     virtual void showRequest(FrmMain& main) = 0;         // frmrequest, modal
 
     // Reports.
-    virtual void showPilihLaporan(FrmMain& main) = 0;  // FrmPilihLaporan, modal
+    virtual void showReportChooser(FrmMain& main) = 0;  // FrmPilihLaporan, modal
 
     // Backups: the export of the selected entry, the backup manager, and the
     // backup manager's own routines that its right-click menu (Menu2) runs.
@@ -47,12 +47,8 @@ public:
     virtual void showPassword(FrmMain& main) = 0;  // frmPassword, modal
 };
 
-// The targets the program uses until their windows exist: every call is a
-// placeholder that does nothing.
-std::shared_ptr<CommandTargets> placeholderTargets();
-
-// The program's own targets: the real windows where they exist, the
-// placeholders elsewhere. A main window created without targets uses these.
+// The program's own targets: the real windows. A main window created without
+// targets uses these.
 std::shared_ptr<CommandTargets> programTargets();
 
 }  // namespace orv::app

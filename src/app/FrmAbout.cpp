@@ -1,9 +1,11 @@
-#include "FrmAbout.h"
+#include "app/FrmAbout.h"
 
-#include "AppSettings.h"
-#include "FixedForm.h"
-#include "Twips.h"
-#include "XPButton.h"
+#include "app/AppSettings.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "platform/MessageBox.h"
+#include "product/MakerSettings.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,7 +27,7 @@ bool releasedInside(QWidget* widget, QEvent* event)
 QString aboutText()
 {
     return QStringLiteral("%1 version %2\nDeveloped by %3, %4\nFree to use and share; no warranty.")
-        .arg(kAppTitle, programVersion(), kMakerName, kMakerEmail);
+        .arg(platform::kApplicationTitle, programVersion(), product::kMakerName, product::kMakerEmail);
 }
 
 FrmAbout::FrmAbout(QWidget* owner)

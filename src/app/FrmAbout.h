@@ -18,9 +18,6 @@ class FrmAbout : public QDialog {
 public:
     explicit FrmAbout(QWidget* owner = nullptr);
 
-    QLabel* Label1 = nullptr;
-    controls::XPButton* cmdClose = nullptr;
-
     void cmdClose_Click();
     void Label1_Click();
     void Form_Click();
@@ -31,6 +28,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Controls; tests reach them by their object names.
+    QLabel* Label1 = nullptr;
+    controls::XPButton* cmdClose = nullptr;
+
     bool pressedOnBackground_ = false;
     bool pressedOnLabel_ = false;
 };

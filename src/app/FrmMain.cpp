@@ -1,23 +1,24 @@
-#include "FrmMain.h"
+#include "app/FrmMain.h"
 
-#include "AppSettings.h"
-#include "Artwork.h"
-#include "Check.h"
-#include "DialogRunner.h"
-#include "FixedForm.h"
-#include "FrmAbout.h"
-#include "FrmOption.h"
-#include "FittedText.h"
-#include "FrmPopup.h"
-#include "Guarded.h"
-#include "ListView.h"
-#include "MenuBuilder.h"
-#include "MessageBox.h"
-#include "ShellOpen.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
-#include "modRegistry1.h"
+#include "app/AppSettings.h"
+#include "app/Artwork.h"
+#include "app/FrmAbout.h"
+#include "app/FrmPopup.h"
+#include "app/MenuBuilder.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "options/FrmOption.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "product/MakerSettings.h"
+#include "registry/modRegistry1.h"
+#include "ui/DialogRunner.h"
+#include "ui/FittedText.h"
+#include "ui/ListView.h"
+#include "ui/ShellOpen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,16 +116,16 @@ void FrmMain::buildControls()
     XPFrame2->setObjectName(QStringLiteral("XPFrame2"));
     XPFrame2->setGeometry(twips(2160, 0, 6855, 4815));
 
-    lstview = new orv::platform::ListView(XPFrame2);
+    lstview = new orv::ui::ListView(XPFrame2);
     lstview->setObjectName(QStringLiteral("lstview"));
     lstview->setGeometry(twips(120, 240, 6660, 4455));
     lstview->setToolTip(
         QStringLiteral("Select program on the list and then double click list view for run Uninstall program"));
     lstview->setColumnHeaders(kListColumns);
     lstview->setIcons({programIcon(32)}, {programIcon(16)});
-    connect(lstview, &orv::platform::ListView::MouseDown, this,
+    connect(lstview, &orv::ui::ListView::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) { lstview_MouseDown(button, pos); });
-    connect(lstview, &orv::platform::ListView::DblClick, this, [this] { runCommand(Command::Uninstall); });
+    connect(lstview, &orv::ui::ListView::DblClick, this, [this] { runCommand(Command::Uninstall); });
 }
 
 FrmMain::~FrmMain()
@@ -144,7 +145,7 @@ void FrmMain::Form_Load()
     uninstallKeyNames_ = QStringList();
     lstview->Refresh();
     FillProgramList();
-    lstview->setView(orv::platform::lvwReport);
+    lstview->setView(orv::ui::lvwReport);
     WriteFirstRunStamp();
 }
 
@@ -153,11 +154,11 @@ void FrmMain::WriteFirstRunStamp()
     // Each call takes its own copy of the path: the routines cut it in place.
     modRegistry1::CreateKey(kProductSettingsKey);
     modRegistry1::SetDWordValue(kProductSettingsKey, QStringLiteral("FirstRun"), 0);
-    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Author"), kMakerAuthor);
-    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Email"), kMakerEmail);
-    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Company"), kMakerName);
-    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Url"), kMakerWebSite);
-    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Product"), kAppTitle);
+    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Author"), product::kMakerAuthor);
+    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Email"), product::kMakerEmail);
+    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Company"), product::kMakerName);
+    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Url"), product::kMakerWebSite);
+    modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Product"), platform::kApplicationTitle);
     modRegistry1::SetStringValue(kProductSettingsKey, QStringLiteral("Version"), programVersion());
 }
 
@@ -174,17 +175,17 @@ void FrmMain::FillProgramList()
     const QStringList names = uninstallKeyNames_.value_or(QStringList());
     // Reading (the catalogue) and filling (the widget) are separate steps: the
     // registry is read first, then the rows are added.
-    QList<UninstallEntry> entries;
+    QList<product::UninstallEntry> entries;
     entries.reserve(names.size());
     for (const QString& name : names)
         entries.append(ReadUninstallEntry(uninstallKeyPath_, name));
 
     auto& items = lstview->ListItems();
-    for (const UninstallEntry& entry : std::as_const(entries)) {
+    for (const product::UninstallEntry& entry : std::as_const(entries)) {
         currentEntry_ = entry;
         if (entry.DisplayName.isEmpty())
             continue;
-        orv::platform::ListItem item = items.Add(entry.RegistryName, entry.DisplayName, 1, 1);
+        orv::ui::ListItem item = items.Add(entry.RegistryName, entry.DisplayName, 1, 1);
         if (!item)
             continue;  // a key the list refuses: that subkey is skipped
         const QStringList sub = entry.subItems();
@@ -193,7 +194,7 @@ void FrmMain::FillProgramList()
     }
     // Nothing is repainted during the fill, so the count is set once at the
     // end rather than after every row.
-    orv::platform::setFittedText(LblStatus, statusText(items.Count()));
+    orv::ui::setFittedText(LblStatus, statusText(items.Count()));
     uninstallKeyNames_.reset();
 }
 
@@ -203,7 +204,7 @@ void FrmMain::New_Refresh()
     uninstallKeyNames_ = QStringList();
     FillProgramList();
     lstview->Refresh();
-    lstview->setView(orv::platform::lvwReport);
+    lstview->setView(orv::ui::lvwReport);
 }
 
 void FrmMain::runCommand(Command command, Errors errors)
@@ -215,12 +216,12 @@ void FrmMain::runCommand(Command command, Errors errors)
         case Command::Uninstall: Show_FormUninstall(); break;
         case Command::DeleteEntry: MnuHapusEntry_Click(); break;
         case Command::EditEntry: MnuEditEntry_Click(); break;
-        case Command::NewEntry: targets_->showEntryBaru(*this); break;
+        case Command::NewEntry: targets_->showNewEntry(*this); break;
         case Command::InformationDetails:
             if (lstview->SelectedItem())
-                targets_->showInformasi(*this);
+                targets_->showDetails(*this);
             break;
-        case Command::Report: targets_->showPilihLaporan(*this); break;
+        case Command::Report: targets_->showReportChooser(*this); break;
         case Command::Options: showModal(Option()); break;
         case Command::Tweak: targets_->showTweak(*this); break;
         case Command::BackupRegistry:
@@ -237,12 +238,12 @@ void FrmMain::runCommand(Command command, Errors errors)
         case Command::LanguageIndonesia:
             platform::MsgBox(QStringLiteral("Data Tidak Dapat Di Temukan, File Indonesia.ini Hilang tolong install "
                                             "ulang Orvintale Uninstaller!."),
-                             platform::MsgButtons::Ok, platform::MsgIcon::Information, kAppTitle);
+                             platform::MsgButtons::Ok, platform::MsgIcon::Information, platform::kApplicationTitle);
             break;
         case Command::Request: targets_->showRequest(*this); break;
         case Command::Password: targets_->showPassword(*this); break;
         case Command::DownloadSourceCode:
-            platform::OpenURL(kMakerWebSite + QStringLiteral("/sourcecode"), this);
+            ui::OpenURL(product::kMakerWebSite + QStringLiteral("/sourcecode"), this);
             break;
         case Command::About: showModal(new FrmAbout(this)); break;
         case Command::Refresh: New_Refresh(); break;
@@ -286,9 +287,9 @@ options::FrmOption* FrmMain::Option()
     return option_;
 }
 
-int FrmMain::ChkUninstallValue()
+bool FrmMain::showsUninstallDialog()
 {
-    return Option()->ChkUninstall->storedValue();
+    return Option()->showsUninstallDialog();
 }
 
 FrmPopup* FrmMain::Popup()
@@ -307,7 +308,7 @@ void FrmMain::lstview_MouseDown(Qt::MouseButton button, QPoint pos)
 
 void FrmMain::showModal(QDialog* dialog)
 {
-    platform::runModal(*dialog);
+    ui::runModal(*dialog);
 }
 
 void FrmMain::showBackupMenu(QPoint globalPos)

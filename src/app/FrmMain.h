@@ -4,10 +4,10 @@
 // right-click menu of the list (held by FrmPopup). Every command runs through
 // runCommand; what it reaches in other windows goes through CommandTargets.
 
-#include "Catalogue.h"
-#include "CommandTargets.h"
-#include "MainCommands.h"
-#include "MainWindowHost.h"
+#include "app/Catalogue.h"
+#include "app/CommandTargets.h"
+#include "app/MainCommands.h"
+#include "product/MainWindowHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,7 +18,7 @@
 
 class QLabel;
 
-namespace orv::platform {
+namespace orv::ui {
 class ListView;
 }
 namespace orv::controls {
@@ -33,12 +33,12 @@ namespace orv::app {
 
 class FrmPopup;
 
-class FrmMain : public QMainWindow, public platform::MainWindowHost {
+class FrmMain : public QMainWindow, public product::MainWindowHost {
     Q_OBJECT
 public:
     // Creating the window loads it (Form_Load). It deletes itself when closed.
     // targets receives the commands that open other windows; null uses the
-    // placeholders.
+    // program's own (programTargets()).
     explicit FrmMain(QWidget* parent = nullptr, std::shared_ptr<CommandTargets> targets = nullptr);
     ~FrmMain() override;
 
@@ -48,14 +48,14 @@ public:
     // The list of installed programs, lstview. Its rows, order and selection
     // are what the other windows work on; the other controls are reached by
     // their object names.
-    orv::platform::ListView& list() const { return *lstview; }
+    orv::ui::ListView& list() const { return *lstview; }
 
     // The catalogue's state: the key names (present only around a fill) and
     // the window's current UninstallEntry (the last one read). The uninstall
     // key path (set by LoadUninstallKeys, emptied on unload) is
     // uninstallKeyPath().
     const std::optional<QStringList>& UninstallKeyNames() const { return uninstallKeyNames_; }
-    const UninstallEntry& CurrentEntry() const { return currentEntry_; }
+    const product::UninstallEntry& CurrentEntry() const { return currentEntry_; }
 
     void LoadUninstallKeys();
     void FillProgramList();
@@ -78,14 +78,14 @@ public:
     // time it is asked for; it lives until this window closes.
     options::FrmOption* Option();
     // The options window's "Show Uninstall Dialog !" switch: 1 checked, 0 not.
-    int ChkUninstallValue() override;
+    bool showsUninstallDialog() override;
 
     // FrmPopup, loaded (hidden) the first time it is asked for.
     FrmPopup* Popup();
 
     // MainWindowHost.
     QWidget* hostWindow() override { return this; }
-    orv::platform::ListView& hostList() override { return *lstview; }
+    orv::ui::ListView& hostList() override { return *lstview; }
     QString uninstallKeyPath() const override { return uninstallKeyPath_; }
     void showBackupMenu(QPoint globalPos) override;
     void beforeEntryRemoved(const QString& keyName) override;
@@ -112,13 +112,13 @@ private:
     controls::XPButton* cmdoptions = nullptr;
     controls::XPButton* cmdtweak = nullptr;
     QLabel* Picture1 = nullptr;
-    orv::platform::ListView* lstview = nullptr;
+    orv::ui::ListView* lstview = nullptr;
     QLabel* LblInfo = nullptr;    // "Found :"
     QLabel* LblStatus = nullptr;  // "<n> Installed Programs"
 
     QString uninstallKeyPath_;
     std::optional<QStringList> uninstallKeyNames_;
-    UninstallEntry currentEntry_;
+    product::UninstallEntry currentEntry_;
 
     std::shared_ptr<CommandTargets> targets_;
     QPointer<options::FrmOption> option_;

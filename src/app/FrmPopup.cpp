@@ -1,6 +1,6 @@
-#include "FrmPopup.h"
+#include "app/FrmPopup.h"
 
-#include "MenuBuilder.h"
+#include "app/MenuBuilder.h"
 
 #include <QMenu>
 

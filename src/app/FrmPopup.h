@@ -4,7 +4,7 @@
 // window creates it the first time one of its menus is needed and it goes
 // with the main window.
 
-#include "MainCommands.h"
+#include "app/MainCommands.h"
 
 #include <QWidget>
 

@@ -1,12 +1,13 @@
-#include "FrmSplash.h"
+#include "app/FrmSplash.h"
 
-#include "AppSettings.h"
-#include "Artwork.h"
-#include "FixedForm.h"
-#include "FrmMain.h"
-#include "Manifest.h"
-#include "frmLogin.h"
-#include "ProtectionStore.h"
+#include "app/AppSettings.h"
+#include "app/Artwork.h"
+#include "app/FrmMain.h"
+#include "app/Manifest.h"
+#include "controls/FixedForm.h"
+#include "platform/MessageBox.h"
+#include "protection/frmLogin.h"
+#include "protection/ProtectionStore.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -55,7 +56,7 @@ FrmSplash::FrmSplash(QWidget* parent) : QWidget(parent)
     Picture2->setGeometry(2280 / 15, 960 / 15, 855 / 15, 855 / 15);
     Picture2->setPixmap(programIcon(855 / 15));
 
-    Label1 = new QLabel(kAppTitle, this);
+    Label1 = new QLabel(platform::kApplicationTitle, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(1680 / 15, 120 / 15, 2175 / 15, 1335 / 15);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

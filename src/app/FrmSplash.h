@@ -19,14 +19,16 @@ public:
     // unloaded.
     explicit FrmSplash(QWidget* parent = nullptr);
 
+    // The timer's tick: stop the timer, read the protection switch, unload
+    // the splash window, then show frmLogin (switch = 1) or frmmain.
+    void tmrTimer_Timer();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* Label1 = nullptr;
     QLabel* Picture1 = nullptr;
     QLabel* Picture2 = nullptr;
     QTimer* tmrTimer = nullptr;
-
-    // The timer's tick: stop the timer, read the protection switch, unload
-    // the splash window, then show frmLogin (switch = 1) or frmmain.
-    void tmrTimer_Timer();
 };
 
 // The start-up routing of the tick: true when the protection switch read with

@@ -1,11 +1,11 @@
-#include "FrmWinePrefix.h"
+#include "app/FrmWinePrefix.h"
 
-#include "AppSettings.h"
-#include "DialogRunner.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MessageBox.h"
-#include "XPButton.h"
+#include "app/AppSettings.h"
+#include "controls/FixedForm.h"
+#include "controls/XPButton.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "ui/DialogRunner.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -80,14 +80,14 @@ void FrmWinePrefix::cmdOpen_Click()
 
 QString chooseWinePrefix(const QString& home)
 {
-    WinePrefixChoice choice(platform::findWinePrefixes(home), home);
+    WinePrefixChoice choice(wine::findWinePrefixes(home), home);
     if (choice.count() == 0) {
         platform::MsgBox(WinePrefixChoice::noneFoundMessage(), platform::MsgButtons::Ok, platform::MsgIcon::Information,
-                         kAppTitle);
+                         platform::kApplicationTitle);
         return {};
     }
     FrmWinePrefix form(std::move(choice));
-    if (platform::runModal(form) != QDialog::Accepted)
+    if (ui::runModal(form) != QDialog::Accepted)
         return {};
     return form.choice().chosenPath();
 }

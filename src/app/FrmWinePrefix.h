@@ -4,7 +4,7 @@
 // a double click, or Enter on a row) opens the program on the chosen one.
 // Its rules are WinePrefixChoice.
 
-#include "WinePrefixChoice.h"
+#include "app/WinePrefixChoice.h"
 
 #include <QDialog>
 
@@ -24,12 +24,13 @@ public:
 
     const WinePrefixChoice& choice() const { return choice_; }
 
+private:
+    // Controls; tests reach them by their object names.
     QLabel* LblPrompt;
     QTreeWidget* LstPrefix;
     controls::XPButton* cmdOpen;
     controls::XPButton* cmdCancel;
 
-private:
     void LstPrefix_Change();
     void cmdOpen_Click();
 

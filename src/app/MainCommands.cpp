@@ -1,6 +1,6 @@
-#include "MainCommands.h"
+#include "app/MainCommands.h"
 
-#include "ListView.h"
+#include "ui/ListView.h"
 
 namespace orv::app {
 namespace {
@@ -107,10 +107,10 @@ const QList<MenuItem>& backupMenuItems()
 int listViewFor(Command command)
 {
     switch (command) {
-    case Command::ViewDetails: return platform::lvwReport;
-    case Command::ViewList: return platform::lvwList;
-    case Command::ViewSmallIconItem: return platform::lvwIcon;
-    case Command::ViewLargeIconItem: return platform::lvwSmallIcon;
+    case Command::ViewDetails: return ui::lvwReport;
+    case Command::ViewList: return ui::lvwList;
+    case Command::ViewSmallIconItem: return ui::lvwIcon;
+    case Command::ViewLargeIconItem: return ui::lvwSmallIcon;
     default: return -1;
     }
 }

@@ -1,8 +1,8 @@
-#include "Manifest.h"
+#include "app/Manifest.h"
 
-#include "MessageBox.h"
-#include "ProgramFolder.h"
-#include "UiPlatform.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "ui/UiPlatform.h"
 
 #include <QFile>
 
@@ -35,7 +35,7 @@ void CheckManifest(const QString& folder, const QString& exeName)
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         file.close();
-        orv::platform::InitCommonControls();
+        orv::ui::InitCommonControls();
         return;
     }
     makeNEWmanifest(path);
@@ -62,7 +62,7 @@ bool makeNEWmanifest(const QString& path)
                               kThemeErrorTitle);
         return false;
     }
-    orv::platform::InitCommonControls();
+    orv::ui::InitCommonControls();
     return true;
 }
 

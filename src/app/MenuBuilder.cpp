@@ -1,4 +1,4 @@
-#include "MenuBuilder.h"
+#include "app/MenuBuilder.h"
 
 #include <QAction>
 #include <QMenu>

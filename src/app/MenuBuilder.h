@@ -1,7 +1,7 @@
 #pragma once
 // Builds menus and menu bars from the command tables of MainCommands.h.
 
-#include "MainCommands.h"
+#include "app/MainCommands.h"
 
 #include <functional>
 

@@ -1,35 +1,32 @@
 // The program's own command targets: each command of the main window that
 // opens another window reaches that window here, through the main window's
-// MainWindowHost side. Commands whose window does not exist yet fall back to
-// the placeholders.
+// MainWindowHost side.
 
-#include "BackupRoutines.h"
-#include "CommandTargets.h"
-#include "EntryCommands.h"
-#include "FrmMain.h"
-#include "FrmPilihLaporan.h"
-#include "frmPassword.h"
-#include "frmtweak.h"
+#include "app/CommandTargets.h"
+#include "app/FrmMain.h"
+#include "backups/BackupRoutines.h"
+#include "entries/EntryCommands.h"
+#include "policies/frmtweak.h"
+#include "protection/frmPassword.h"
+#include "reports/FrmPilihLaporan.h"
 
 namespace orv::app {
 namespace {
 
 class ProgramTargets final : public CommandTargets {
 public:
-    ProgramTargets() : placeholders_(placeholderTargets()) {}
-
     // --- Entry operations ------------------------------------------------
 
     void Show_FormUninstall(FrmMain& main) override { entries::Show_FormUninstall(main); }
     void MnuEditEntry_Click(FrmMain& main) override { entries::MnuEditEntry_Click(main); }
     void MnuHapusEntry_Click(FrmMain& main) override { entries::MnuHapusEntry_Click(main); }
-    void showInformasi(FrmMain& main) override { entries::showInformasi(main); }
-    void showEntryBaru(FrmMain& main) override { entries::showEntryBaru(main); }
+    void showDetails(FrmMain& main) override { entries::showDetails(main); }
+    void showNewEntry(FrmMain& main) override { entries::showNewEntry(main); }
     void showRequest(FrmMain& main) override { entries::showRequest(main); }
 
     // --- Reports -----------------------------------------------------------
 
-    void showPilihLaporan(FrmMain& main) override { reports::showPilihLaporan(main); }
+    void showReportChooser(FrmMain& main) override { reports::showReportChooser(main); }
 
     // --- Backups -----------------------------------------------------------
 
@@ -59,7 +56,6 @@ public:
     void showPassword(FrmMain& main) override { protection::showPassword(main); }
 
 private:
-    std::shared_ptr<CommandTargets> placeholders_;
     backups::BackupRoutines backups_;
 };
 

@@ -1,10 +1,10 @@
-#include "WinePrefixChoice.h"
+#include "app/WinePrefixChoice.h"
 
 #include <QDir>
 
 namespace orv::app {
 
-WinePrefixChoice::WinePrefixChoice(QList<platform::WinePrefixFound> found, QString home)
+WinePrefixChoice::WinePrefixChoice(QList<wine::WinePrefixFound> found, QString home)
     : found_(std::move(found)), home_(QDir::cleanPath(std::move(home)))
 {
     choose(0);
@@ -14,7 +14,7 @@ QStringList WinePrefixChoice::rowTexts(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    const platform::WinePrefixFound& prefix = found_[row];
+    const wine::WinePrefixFound& prefix = found_[row];
     QString folder = QDir::cleanPath(prefix.path);
     if (!home_.isEmpty() && home_ != u"/" && folder.startsWith(home_ + u'/'))
         folder = QStringLiteral("~") + folder.mid(home_.size());

@@ -3,7 +3,7 @@
 // prefixes found in the usual places, one row each (the folder, where it
 // was found, its programs), and the row chosen.
 
-#include "WinePrefix.h"
+#include "wine/WinePrefix.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +14,7 @@ namespace orv::app {
 class WinePrefixChoice {
 public:
     // home shortens the folders below it to "~/...".
-    WinePrefixChoice(QList<platform::WinePrefixFound> found, QString home);
+    WinePrefixChoice(QList<wine::WinePrefixFound> found, QString home);
 
     int count() const { return int(found_.size()); }
     // The row's texts: folder, place, programs.
@@ -35,7 +35,7 @@ public:
     static QString noneFoundMessage();
 
 private:
-    QList<platform::WinePrefixFound> found_;
+    QList<wine::WinePrefixFound> found_;
     QString home_;
     int chosen_ = -1;
 };

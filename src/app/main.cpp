@@ -6,14 +6,14 @@
 // on that Wine prefix, and without a folder first asks which one; anything
 // else prints the usage.
 
-#include "CommandLineMode.h"
-#include "FrmSplash.h"
-#include "FrmWinePrefix.h"
-#include "MessageBox.h"
-#include "OrvVersion.h"
-#include "RegistryStore.h"
-#include "UiPlatform.h"
-#include "WineShell.h"
+#include "app/CommandLineMode.h"
+#include "app/FrmSplash.h"
+#include "app/FrmWinePrefix.h"
+#include "app/OrvVersion.h"
+#include "platform/MessageBox.h"
+#include "regapi/CurrentRegistry.h"
+#include "ui/UiPlatform.h"
+#include "wine/WineShell.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,13 +44,13 @@ QString openStore(const QString& winePrefix)
 {
     if (!winePrefix.isEmpty()) {
         QString error;
-        if (!orv::platform::useWinePrefix(winePrefix, &error))
+        if (!orv::regapi::useWinePrefix(winePrefix, &error))
             return orv::app::prefixErrorText(winePrefix, error);
-        orv::platform::setShellServices(std::make_shared<orv::platform::WineShell>(winePrefix));
+        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(winePrefix));
         return {};
     }
-    orv::platform::registry();
-    const QString error = orv::platform::registryError();
+    orv::regapi::registry();
+    const QString error = orv::regapi::registryError();
     return error.isEmpty() ? error : orv::app::storeErrorText(error);
 }
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     case RunMode::Windows: break;
     }
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
-    orv::platform::installUiPlatform();
+    orv::ui::installUiPlatform();
     if (choosePrefix) {
         winePrefix = orv::app::chooseWinePrefix(QDir::homePath());
         if (winePrefix.isEmpty())

@@ -1,7 +1,7 @@
-#include "AutoBackup.h"
+#include "backups/AutoBackup.h"
 
-#include "BackupExport.h"
-#include "RegFileStore.h"
+#include "backups/BackupExport.h"
+#include "regfile/RegFileStore.h"
 
 namespace orv::backups {
 

@@ -6,7 +6,7 @@
 // removed-<key>-<yyyymmdd-hhmmss>.reg or replaced-<key>-<yyyymmdd-hhmmss>.reg,
 // where the backup manager lists it and restores it like any other backup.
 
-#include "BackupFolder.h"
+#include "backups/BackupFolder.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "BackupExport.h"
+#include "backups/BackupExport.h"
 
-#include "MessageBox.h"
-#include "ProgramFolder.h"
-#include "RegFileStore.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "regfile/RegFileStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +16,7 @@ QString exportFilePath()
 
 QString entryKeyPath(const QString& uninstallKeyPath, const QString& key)
 {
-    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + (uninstallKeyPath.isEmpty() ? kUninstallKeyPath : uninstallKeyPath) +
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\") + (uninstallKeyPath.isEmpty() ? product::kUninstallKeyPath : uninstallKeyPath) +
            key;
 }
 

@@ -5,21 +5,20 @@
 // the same code as "orvintale-reg /E": no process is started and no command
 // line is quoted, and the file is complete when ExportRegKey returns.
 
+#include "product/UninstallEntry.h"
+
 #include <QString>
 
 namespace orv::backups {
 
-// HKEY_LOCAL_MACHINE's uninstall key path, with its trailing backslash.
-inline const QString kUninstallKeyPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
 // The key that "Backup All Uninstall (Key)" exports: the whole uninstall key.
-inline const QString kAllEntriesKey =
-    QStringLiteral("HKEY_LOCAL_MACHINE") + QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+inline const QString kAllEntriesKey = QStringLiteral("HKEY_LOCAL_MACHINE\\") + product::kUninstallKeyPath.chopped(1);
 
 // The export file: "temp.tmp" in the program's folder.
 QString exportFilePath();
 
 // "HKEY_LOCAL_MACHINE\" + uninstallKeyPath + key: the key of one entry.
-// An empty uninstallKeyPath stands for kUninstallKeyPath.
+// An empty uninstallKeyPath stands for product::kUninstallKeyPath.
 QString entryKeyPath(const QString& uninstallKeyPath, const QString& key);
 
 // Appends text and CR LF to a file (UTF-8), creating it when needed. A

@@ -1,6 +1,6 @@
-#include "BackupFolder.h"
+#include "backups/BackupFolder.h"
 
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "BackupRoutines.h"
+#include "backups/BackupRoutines.h"
 
-#include "AutoBackup.h"
-#include "BackupExport.h"
-#include "DialogRunner.h"
-#include "FrmBackupRegistry.h"
-#include "MainWindowHost.h"
-#include "ModRegistry.h"
+#include "backups/AutoBackup.h"
+#include "backups/BackupExport.h"
+#include "backups/FrmBackupRegistry.h"
+#include "product/MainWindowHost.h"
+#include "registry/ModRegistry.h"
+#include "ui/DialogRunner.h"
 
 #include <stdexcept>
 
@@ -23,25 +23,25 @@ FrmBackupRegistry* BackupRoutines::manager() const
     return manager_;
 }
 
-FrmBackupRegistry* BackupRoutines::load(platform::MainWindowHost& host)
+FrmBackupRegistry* BackupRoutines::load(product::MainWindowHost& host)
 {
     if (!manager_)
         manager_ = new FrmBackupRegistry(host, [this, &host] { Backup_Registry(host); });
     return manager_;
 }
 
-void BackupRoutines::Backup_Registry(platform::MainWindowHost& host)
+void BackupRoutines::Backup_Registry(product::MainWindowHost& host)
 {
     const QString key = host.selectedKey();
     if (!key.isEmpty()) {
-        const QString path = host.uninstallKeyPath().isEmpty() ? kUninstallKeyPath : host.uninstallKeyPath();
+        const QString path = host.uninstallKeyPath().isEmpty() ? product::kUninstallKeyPath : host.uninstallKeyPath();
         exportForBackup(entryKeyPath(path, key));
         currentDisplayName_ = ModRegistry::ReadRegValue(HKEY_LOCAL_MACHINE, path + key, QStringLiteral("DisplayName"));
     }
-    load(host)->setInformasi(QStringLiteral(">> Backup For : ") + currentDisplayName_);
+    load(host)->setInformation(QStringLiteral(">> Backup For : ") + currentDisplayName_);
 }
 
-void BackupRoutines::showBackupRegistry(platform::MainWindowHost& host)
+void BackupRoutines::showBackupRegistry(product::MainWindowHost& host)
 {
     QPointer<FrmBackupRegistry> window = load(host);
     // Unloaded when it closes, also when an error ends the modal run.
@@ -49,7 +49,7 @@ void BackupRoutines::showBackupRegistry(platform::MainWindowHost& host)
         QPointer<FrmBackupRegistry>& window;
         ~Unload() { delete window.data(); }
     } unload{window};
-    platform::runModal(*window);
+    ui::runModal(*window);
 }
 
 void BackupRoutines::kembalikan_registry()
@@ -67,7 +67,7 @@ void BackupRoutines::Hapus()
 void BackupRoutines::repaintBackupTree()
 {
     if (manager_)
-        manager_->TreeViewBackup->update();
+        manager_->repaintTree();
 }
 
 void BackupRoutines::panggil_Nodes()
@@ -76,7 +76,7 @@ void BackupRoutines::panggil_Nodes()
         manager_->panggil_Nodes();
 }
 
-QString BackupRoutines::backUpEntry(platform::MainWindowHost& host, const QString& keyName, EntryChange change)
+QString BackupRoutines::backUpEntry(product::MainWindowHost& host, const QString& keyName, EntryChange change)
 {
     const EntryBackup backup = backups::backUpEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName, change);
     if (backup.failed()) {

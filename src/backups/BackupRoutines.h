@@ -6,12 +6,12 @@
 // The main window keeps one of these for its lifetime; it holds the current
 // display name that labels the manager.
 
-#include "AutoBackup.h"
+#include "backups/AutoBackup.h"
 
 #include <QPointer>
 #include <QString>
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -31,13 +31,13 @@ public:
     // selected row, nothing is exported and the previous name stays), then
     // labels the manager ">> Backup For : " and the name, loading the
     // manager when it is not loaded.
-    void Backup_Registry(platform::MainWindowHost& host);
+    void Backup_Registry(product::MainWindowHost& host);
 
     // Shows the manager modally over the host's window (loading it first
     // when Backup_Registry has not); it is destroyed when it closes. A
     // restore started in it reads the host's list again when its import
     // ends (FrmBackupRegistry::kembalikan_registry).
-    void showBackupRegistry(platform::MainWindowHost& host);
+    void showBackupRegistry(product::MainWindowHost& host);
 
     // Menu2's items, acting in the open manager; nothing when none is open.
     void kembalikan_registry();
@@ -52,7 +52,7 @@ public:
     // empty when the key does not exist (nothing to keep). A backup that
     // cannot be saved raises std::runtime_error with the message for the
     // user, so that the change does not go ahead.
-    QString backUpEntry(platform::MainWindowHost& host, const QString& keyName, EntryChange change);
+    QString backUpEntry(product::MainWindowHost& host, const QString& keyName, EntryChange change);
 
     // The open (loaded) manager, or null.
     FrmBackupRegistry* manager() const;
@@ -60,7 +60,7 @@ public:
     QString currentDisplayName() const { return currentDisplayName_; }
 
 private:
-    FrmBackupRegistry* load(platform::MainWindowHost& host);
+    FrmBackupRegistry* load(product::MainWindowHost& host);
 
     QPointer<FrmBackupRegistry> manager_;
     QString currentDisplayName_;

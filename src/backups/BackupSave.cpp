@@ -1,7 +1,7 @@
-#include "BackupSave.h"
+#include "backups/BackupSave.h"
 
-#include "BackupText.h"
-#include "MessageBox.h"
+#include "backups/BackupText.h"
+#include "platform/MessageBox.h"
 
 namespace orv::backups {
 namespace {

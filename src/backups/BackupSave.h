@@ -4,7 +4,7 @@
 // failed export leaves) and a refused name are reported and write nothing;
 // an existing file (or link) is replaced only when the user answers Yes.
 
-#include "BackupFolder.h"
+#include "backups/BackupFolder.h"
 
 #include <QString>
 

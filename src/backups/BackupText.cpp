@@ -1,4 +1,4 @@
-#include "BackupText.h"
+#include "backups/BackupText.h"
 
 #include <QFile>
 #include <QStringDecoder>

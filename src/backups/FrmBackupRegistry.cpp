@@ -1,18 +1,16 @@
-#include "FrmBackupRegistry.h"
+#include "backups/FrmBackupRegistry.h"
 
-#include "BackupExport.h"
-#include "BackupSave.h"
-#include "Check.h"
-#include "DragForm.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "Shell.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "product/MainWindowHost.h"
+#include "ui/DragForm.h"
+#include "ui/FittedText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,8 +28,6 @@ namespace {
 using controls::twips;
 
 const QString kRootKey = QStringLiteral("r");
-const QString kSeeList = QStringLiteral("<< See list Backup");
-const QString kBack = QStringLiteral("Back >>");
 
 QFont tahoma(bool bold = false)
 {
@@ -100,7 +96,7 @@ QLabel* label(const QString& text, QWidget* parent, QRect where, const QString& 
     l->setFont(tahoma(bold));
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(wrap);
-    platform::setFittedText(l, text);
+    ui::setFittedText(l, text);
     return l;
 }
 
@@ -113,7 +109,7 @@ auto guarded(F f)
 
 // Reads host's list again once no modal window is open; nothing when the
 // host's window (and with it the host) is gone by then.
-void refreshListWhenIdle(QPointer<QWidget> owner, platform::MainWindowHost* host)
+void refreshListWhenIdle(QPointer<QWidget> owner, product::MainWindowHost* host)
 {
     if (!owner)
         return;
@@ -126,12 +122,13 @@ void refreshListWhenIdle(QPointer<QWidget> owner, platform::MainWindowHost* host
 
 }  // namespace
 
-FrmBackupRegistry::FrmBackupRegistry(platform::MainWindowHost& host, std::function<void()> backupRegistry)
+FrmBackupRegistry::FrmBackupRegistry(product::MainWindowHost& host, std::function<void()> backupRegistry)
     : QDialog(host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
-      backupRegistry_(std::move(backupRegistry)), folder_(BackupFolder::ofProgram())
+      manager_(BackupFolder::ofProgram(), std::move(backupRegistry))
 {
     buildControls();
-    Form_Load();
+    manager_.open();  // Form_Load
+    showContent();
 }
 
 void FrmBackupRegistry::buildControls()
@@ -150,7 +147,7 @@ void FrmBackupRegistry::buildControls()
     frame->setObjectName(QStringLiteral("XPFrame1"));
     frame->setGeometry(twips(120, 420, 8295, 3480));
 
-    TreeViewBackup = new platform::TreeView(frame);
+    TreeViewBackup = new ui::TreeView(frame);
     TreeViewBackup->setObjectName(QStringLiteral("TreeViewBackup"));
     TreeViewBackup->setGeometry(twips(120, 180, 2535, 3180));
     TreeViewBackup->setImageList(treePictures());
@@ -210,11 +207,11 @@ void FrmBackupRegistry::buildControls()
     connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1_Timer(); }));
     // The timer's rule also runs as the name changes, so Save follows at once.
     connect(TxtSimpan, &QLineEdit::textChanged, this, guarded([this] { Timer1_Timer(); }));
-    connect(TreeViewBackup, &platform::TreeView::NodeClick, this, [this](const platform::Node& node) {
+    connect(TreeViewBackup, &ui::TreeView::NodeClick, this, [this](const ui::Node& node) {
         platform::runGuarded([&] { TreeViewBackup_NodeClick(node); });
     });
-    connect(TreeViewBackup, &platform::TreeView::DblClick, this, guarded([this] { TreeViewBackup_DblClick(); }));
-    connect(TreeViewBackup, &platform::TreeView::MouseDown, this,
+    connect(TreeViewBackup, &ui::TreeView::DblClick, this, guarded([this] { TreeViewBackup_DblClick(); }));
+    connect(TreeViewBackup, &ui::TreeView::MouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos) {
                 platform::runGuarded([&] { TreeViewBackup_MouseDown(button, pos); });
             });
@@ -222,73 +219,68 @@ void FrmBackupRegistry::buildControls()
     Timer1->start();
 }
 
-void FrmBackupRegistry::Form_Load()
+void FrmBackupRegistry::setInformation(const QString& text)
 {
-    folder_.create();
-    LoadText();
-    QFile::remove(exportFilePath());
+    ui::setFittedText(LblInformasi, text);
 }
 
-void FrmBackupRegistry::setInformasi(const QString& text)
-{
-    platform::setFittedText(LblInformasi, text);
-}
-
-bool FrmBackupRegistry::isRoot(const platform::Node& node)
+bool FrmBackupRegistry::isRoot(const ui::Node& node)
 {
     return node.Key() == kRootKey;
 }
 
-void FrmBackupRegistry::showFile(const QString& file)
+void FrmBackupRegistry::showContent()
 {
-    clearText();
-    if (!content_.load(file, kLoadTextLimit))
-        return;
-    if (content_.tooLarge()) {
-        platform::MsgBox(QStringLiteral("This File {") + file + QStringLiteral("} too large to Open"),
-                         platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Error !!"));
-    }
-    TxtBackup->setPlainText(content_.text());
+    TxtBackup->setPlainText(manager_.content().text());
 }
 
-void FrmBackupRegistry::clearText()
+void FrmBackupRegistry::applyMode(const BackupManager::Effects& effects)
 {
-    TxtBackup->clear();
-    content_.clear();
+    const BackupManager::Shown& shown = manager_.shown();
+    ui::fitFontTo(chkBakup, shown.modeCaption, chkBakup->captionTextRect().width());
+    chkBakup->setCaption(shown.modeCaption);
+    chkBakup->setValue(shown.listValue);
+    CheckBSUS->setValue(shown.allValue);
+    CheckBSUS->setEnabled(shown.allEnabled);
+    LblBSUS->setEnabled(shown.allLabelEnabled);
+    if (effects.listFilled)
+        panggil_Nodes();
+    else
+        TreeViewBackup->Nodes().Clear();
+    if (!effects.information.isEmpty())
+        setInformation(effects.information);
+    if (effects.nameCleared)
+        TxtSimpan->clear();
+    showContent();
 }
 
 QString FrmBackupRegistry::wholeText() const
 {
     QString text;
-    content_.wholeText(text);
+    manager_.content().wholeText(text);
     return text;
-}
-
-void FrmBackupRegistry::setModeCaption(const QString& caption)
-{
-    platform::fitFontTo(chkBakup, caption, chkBakup->captionTextRect().width());
-    chkBakup->setCaption(caption);
 }
 
 void FrmBackupRegistry::LoadText()
 {
-    showFile(exportFilePath());
+    manager_.showExportFile();
+    showContent();
 }
 
 void FrmBackupRegistry::panggil_Nodes()
 {
-    const QStringList files = folder_.files();
+    const QStringList files = manager_.backups();
     auto& nodes = TreeViewBackup->Nodes();
     nodes.Clear();
-    nodes.Add(QString(), platform::tvwLast, kRootKey, QStringLiteral("File Reg Backup"), 3);
+    nodes.Add(QString(), ui::tvwLast, kRootKey, QStringLiteral("File Reg Backup"), 3);
     for (const QString& file : files)
-        nodes.Add(kRootKey, platform::tvwChild, QString(), file, 2, 1);
+        nodes.Add(kRootKey, ui::tvwChild, QString(), file, 2, 1);
     nodes(kRootKey).setExpanded(true);
 }
 
 void FrmBackupRegistry::kembalikan_registry()
 {
-    const platform::Node node = TreeViewBackup->SelectedItem();
+    const ui::Node node = TreeViewBackup->SelectedItem();
     if (!node) {
         platform::MsgBox(QStringLiteral("Nothing to open!"), platform::MsgButtons::Ok, platform::MsgIcon::Exclamation,
                          platform::kApplicationTitle);
@@ -298,7 +290,7 @@ void FrmBackupRegistry::kembalikan_registry()
         return;  // the root stands for no file
     // The import runs on its own and asks first: the list is read again
     // when it has ended, whether or not this window is still open.
-    platform::ShellExecuteA(this, QString(), folder_.filePath(node.Text()), QString(), QString(),
+    platform::ShellExecuteA(this, QString(), manager_.folder().filePath(node.Text()), QString(), QString(),
                             platform::SW_SHOWNORMAL,
                             [owner = QPointer<QWidget>(host_.hostWindow()), host = &host_] {
                                 refreshListWhenIdle(owner, host);
@@ -307,7 +299,7 @@ void FrmBackupRegistry::kembalikan_registry()
 
 void FrmBackupRegistry::Hapus()
 {
-    const platform::Node node = TreeViewBackup->SelectedItem();
+    const ui::Node node = TreeViewBackup->SelectedItem();
     if (!node || isRoot(node)) {
         platform::MsgBox(QStringLiteral("Nothing to delete!"), platform::MsgButtons::Ok,
                          platform::MsgIcon::Exclamation, platform::kApplicationTitle);
@@ -319,8 +311,8 @@ void FrmBackupRegistry::Hapus()
                          QStringLiteral("Delete")) != platform::MsgAnswer::Yes)
         return;
     QString error;
-    if (!folder_.remove(name, &error)) {
-        platform::MsgBox(QStringLiteral("The backup %1 could not be deleted: %2").arg(folder_.filePath(name), error),
+    if (!manager_.folder().remove(name, &error)) {
+        platform::MsgBox(QStringLiteral("The backup %1 could not be deleted: %2").arg(manager_.folder().filePath(name), error),
                          platform::MsgButtons::Ok, platform::MsgIcon::Critical, QStringLiteral("Delete"));
     }
     panggil_Nodes();
@@ -332,11 +324,16 @@ void FrmBackupRegistry::RefreshTree()
     panggil_Nodes();
 }
 
+void FrmBackupRegistry::repaintTree()
+{
+    TreeViewBackup->update();
+}
+
 void FrmBackupRegistry::LblOK_Click()
 {
-    if (!saveBackup(folder_, TxtSimpan->text(), content_))
+    if (!manager_.save(TxtSimpan->text()))
         return;
-    clearText();
+    showContent();
     TxtSimpan->clear();
     LblOK->setEnabled(false);
     TreeViewBackup->update();
@@ -349,47 +346,12 @@ void FrmBackupRegistry::LblBatal_Click()
 
 void FrmBackupRegistry::chkBakup_Click()
 {
-    if (chkBakup->storedValue() == 1) {
-        panggil_Nodes();
-        setInformasi(QStringLiteral(">> Please double click for Export backup to Registry"));
-        clearText();
-        TxtSimpan->clear();
-        setModeCaption(kBack);
-        CheckBSUS->setValue(0);
-        CheckBSUS->setEnabled(false);
-    } else {
-        CheckBSUS->setValue(0);
-        CheckBSUS->setEnabled(true);
-        setModeCaption(kSeeList);
-        TreeViewBackup->Nodes().Clear();
-        clearText();
-        backupRegistry_();
-        LoadText();
-        QFile::remove(exportFilePath());
-    }
+    applyMode(manager_.listClicked(chkBakup->storedValue()));
 }
 
 void FrmBackupRegistry::CheckBSUS_Click()
 {
-    if (CheckBSUS->storedValue() == 1) {
-        exportForBackup(kAllEntriesKey);
-        LoadText();
-        QFile::remove(exportFilePath());
-        setInformasi(QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
-        TreeViewBackup->Nodes().Clear();
-        setModeCaption(kSeeList);
-        chkBakup->setValue(0);
-        TxtSimpan->clear();
-        LblBSUS->setEnabled(true);
-    } else {
-        setModeCaption(kSeeList);
-        chkBakup->setValue(0);
-        TreeViewBackup->Nodes().Clear();
-        LblBSUS->setEnabled(false);
-        backupRegistry_();
-        LoadText();
-        QFile::remove(exportFilePath());
-    }
+    applyMode(manager_.allClicked(CheckBSUS->storedValue()));
 }
 
 void FrmBackupRegistry::Timer1_Timer()
@@ -397,12 +359,12 @@ void FrmBackupRegistry::Timer1_Timer()
     LblOK->setEnabled(!TxtSimpan->text().isEmpty());
 }
 
-void FrmBackupRegistry::TreeViewBackup_NodeClick(const platform::Node& node)
+void FrmBackupRegistry::TreeViewBackup_NodeClick(const ui::Node& node)
 {
-    clearText();
-    if (!node || isRoot(node))
-        return;
-    showFile(folder_.filePath(node.Text()));
+    manager_.clear();
+    if (node && !isRoot(node))
+        manager_.showBackup(node.Text());
+    showContent();
 }
 
 void FrmBackupRegistry::TreeViewBackup_DblClick()
@@ -419,7 +381,7 @@ void FrmBackupRegistry::TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint 
 void FrmBackupRegistry::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the window's body moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 

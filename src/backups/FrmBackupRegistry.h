@@ -2,12 +2,13 @@
 // The backup manager: shows a fresh export of the selected entry (or of the
 // whole uninstall key) and saves it as a named backup; in list mode it lists
 // the backups of the backup folder, shows one when clicked, restores one by
-// a double click or the tree's menu, and deletes one. Save's rules are in
-// BackupSave.h, the files in BackupFolder.h, reading them in BackupText.h.
+// a double click or the tree's menu, and deletes one. Its modes and what
+// each shows are BackupManager's; Save's rules are in BackupSave.h, the
+// files in BackupFolder.h, reading them in BackupText.h. The controls are
+// the window's own; tests find them by their object names.
 
-#include "BackupFolder.h"
-#include "BackupText.h"
-#include "TreeView.h"
+#include "backups/BackupManager.h"
+#include "ui/TreeView.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -23,7 +24,7 @@ class Check;
 class XPButton;
 class XPFrame;
 }
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -35,21 +36,7 @@ public:
     // Creating the window loads it (Form_Load). backupRegistry is the main
     // window's Backup_Registry, which the check boxes run to export the
     // selected entry again; it also sets LblInformasi.
-    FrmBackupRegistry(platform::MainWindowHost& host, std::function<void()> backupRegistry);
-
-    controls::Check* chkBakup = nullptr;
-    controls::Check* CheckBSUS = nullptr;
-    QLabel* LblBSUS = nullptr;
-    QLabel* LblInformasi = nullptr;
-    platform::TreeView* TreeViewBackup = nullptr;
-    QPlainTextEdit* TxtBackup = nullptr;
-    QLabel* Label1 = nullptr;  // "File :"
-    QLineEdit* TxtSimpan = nullptr;
-    controls::XPButton* LblOK = nullptr;     // "&Save"
-    controls::XPButton* LblBatal = nullptr;  // "&Close"
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QTimer* Timer1 = nullptr;
+    FrmBackupRegistry(product::MainWindowHost& host, std::function<void()> backupRegistry);
 
     // The export file into TxtBackup (up to the length limit, with its
     // message once when the export is longer).
@@ -64,20 +51,22 @@ public:
     // Deletes the selected backup after asking.
     void Hapus();
     // LblInformasi's text, drawn smaller where it would not fit whole.
-    void setInformasi(const QString& text);
+    void setInformation(const QString& text);
     // Menu2's "Refresh": repaints the tree and fills it again.
     void RefreshTree();
+    // Repaints the tree (Menu2's "Repaint").
+    void repaintTree();
 
     void LblOK_Click();
     void LblBatal_Click();
     void chkBakup_Click();
     void CheckBSUS_Click();
     void Timer1_Timer();
-    void TreeViewBackup_NodeClick(const platform::Node& node);
+    void TreeViewBackup_NodeClick(const ui::Node& node);
     void TreeViewBackup_DblClick();
     void TreeViewBackup_MouseDown(Qt::MouseButton button, QPoint pos);
 
-    const BackupFolder& folder() const { return folder_; }
+    const BackupFolder& folder() const { return manager_.folder(); }
     // What Save writes: the whole text TxtBackup shows the start of (read
     // again from its file when TxtBackup shows only the start).
     QString wholeText() const;
@@ -87,19 +76,28 @@ protected:
 
 private:
     void buildControls();
-    void Form_Load();
-    // Shows file (up to the length limit, with its message when it is
-    // longer); nothing when it cannot be read.
-    void showFile(const QString& file);
-    void clearText();
-    // chkBakup's caption, drawn smaller where it would not fit whole.
-    void setModeCaption(const QString& caption);
-    static bool isRoot(const platform::Node& node);
+    // TxtBackup shows what the manager shows.
+    void showContent();
+    // The check boxes and the rest of the window after a change of mode.
+    void applyMode(const BackupManager::Effects& effects);
+    static bool isRoot(const ui::Node& node);
 
-    platform::MainWindowHost& host_;
-    std::function<void()> backupRegistry_;
-    BackupFolder folder_;
-    BackupContent content_;  // what TxtBackup shows and Save writes
+    controls::Check* chkBakup = nullptr;
+    controls::Check* CheckBSUS = nullptr;
+    QLabel* LblBSUS = nullptr;
+    QLabel* LblInformasi = nullptr;
+    ui::TreeView* TreeViewBackup = nullptr;
+    QPlainTextEdit* TxtBackup = nullptr;
+    QLabel* Label1 = nullptr;  // "File :"
+    QLineEdit* TxtSimpan = nullptr;
+    controls::XPButton* LblOK = nullptr;     // "&Save"
+    controls::XPButton* LblBatal = nullptr;  // "&Close"
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    product::MainWindowHost& host_;
+    BackupManager manager_;
 };
 
 }  // namespace orv::backups

@@ -1,7 +1,7 @@
-#include "RegImport.h"
+#include "backups/RegImport.h"
 
-#include "MessageBox.h"
-#include "RegFileStore.h"
+#include "platform/MessageBox.h"
+#include "regfile/RegFileStore.h"
 
 #include <QFileInfo>
 

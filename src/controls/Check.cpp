@@ -1,9 +1,9 @@
-#include "Check.h"
+#include "controls/Check.h"
 
-#include "AccessKey.h"
-#include "ControlsAccessible.h"
-#include "InputCodes.h"
-#include "XPButtonPainter.h"
+#include "controls/AccessKey.h"
+#include "controls/ControlsAccessible.h"
+#include "controls/InputCodes.h"
+#include "controls/XPButtonPainter.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -9,9 +9,9 @@
 // made by the constructor is loaded like one read from a stored window with
 // nothing stored; InitProperties gives the defaults of a newly placed one.
 
-#include "CheckStates.h"
-#include "OleColor.h"
-#include "PropertyBag.h"
+#include "controls/CheckStates.h"
+#include "controls/OleColor.h"
+#include "controls/PropertyBag.h"
 
 #include <QTimer>
 #include <QWidget>

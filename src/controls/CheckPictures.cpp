@@ -1,4 +1,4 @@
-#include "CheckPictures.h"
+#include "controls/CheckPictures.h"
 
 #include <array>
 

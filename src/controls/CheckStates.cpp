@@ -1,6 +1,6 @@
-#include "CheckStates.h"
+#include "controls/CheckStates.h"
 
-#include "InputCodes.h"
+#include "controls/InputCodes.h"
 
 namespace orv::controls {
 

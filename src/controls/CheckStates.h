@@ -9,7 +9,7 @@
 // calls tick() when the mouse enters or leaves and shortly after anything
 // that shows the idle picture, so nothing runs while the mouse is still.
 
-#include "CheckPictures.h"
+#include "controls/CheckPictures.h"
 
 #include <functional>
 

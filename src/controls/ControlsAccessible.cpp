@@ -1,9 +1,9 @@
-#include "ControlsAccessible.h"
+#include "controls/ControlsAccessible.h"
 
-#include "AccessKey.h"
-#include "Check.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/AccessKey.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
 
 #include <QAccessibleWidget>
 

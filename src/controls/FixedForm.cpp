@@ -1,6 +1,6 @@
-#include "FixedForm.h"
+#include "controls/FixedForm.h"
 
-#include "Twips.h"
+#include "controls/Twips.h"
 
 #include <QFont>
 #include <QLinearGradient>

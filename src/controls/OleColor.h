@@ -4,7 +4,7 @@
 // system colour), the twips the windows measure in, and the rounding the
 // drawing code relies on.
 
-#include "Twips.h"
+#include "controls/Twips.h"
 
 #include <QColor>
 #include <QPalette>

@@ -1,7 +1,7 @@
-#include "XPButton.h"
+#include "controls/XPButton.h"
 
-#include "AccessKey.h"
-#include "ControlsAccessible.h"
+#include "controls/AccessKey.h"
+#include "controls/ControlsAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -10,8 +10,8 @@
 // "&OK", black, enabled, focus rectangle on). InitProperties gives the
 // defaults of a newly placed button instead.
 
-#include "PropertyBag.h"
-#include "XPButtonStates.h"
+#include "controls/PropertyBag.h"
+#include "controls/XPButtonStates.h"
 
 #include <QImage>
 #include <QPointer>

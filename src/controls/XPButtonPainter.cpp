@@ -1,4 +1,4 @@
-#include "XPButtonPainter.h"
+#include "controls/XPButtonPainter.h"
 
 #include <QPainter>
 

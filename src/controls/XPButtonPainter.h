@@ -2,7 +2,7 @@
 // The picture of the XP-style push button in each of its five drawing
 // states, drawn pixel by pixel into an image of the button's size.
 
-#include "OleColor.h"
+#include "controls/OleColor.h"
 
 #include <QFont>
 #include <QImage>

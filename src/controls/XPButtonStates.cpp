@@ -1,4 +1,4 @@
-#include "XPButtonStates.h"
+#include "controls/XPButtonStates.h"
 
 namespace orv::controls {
 

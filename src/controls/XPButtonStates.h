@@ -4,8 +4,8 @@
 // and the mouse leaving. Plain state, no widgets: the widget feeds it its
 // inputs and does the drawing and raises the events it is asked to.
 
-#include "InputCodes.h"
-#include "XPButtonPainter.h"
+#include "controls/InputCodes.h"
+#include "controls/XPButtonPainter.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "XPFrame.h"
+#include "controls/XPFrame.h"
 
-#include "ControlsAccessible.h"
-#include "XPFramePainter.h"
+#include "controls/ControlsAccessible.h"
+#include "controls/XPFramePainter.h"
 
 #include <QAccessible>
 #include <QEvent>

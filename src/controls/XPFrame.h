@@ -8,8 +8,8 @@
 // window with nothing stored (no caption); InitProperties gives the
 // defaults of a newly placed frame instead (caption "XPFrame").
 
-#include "OleColor.h"
-#include "PropertyBag.h"
+#include "controls/OleColor.h"
+#include "controls/PropertyBag.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "XPFramePainter.h"
+#include "controls/XPFramePainter.h"
 
-#include "OleColor.h"
+#include "controls/OleColor.h"
 
 #include <QFontMetrics>
 

@@ -1,17 +1,17 @@
-#include "EntryCommands.h"
+#include "entries/EntryCommands.h"
 
-#include "DialogRunner.h"
-#include "EntryRegistry.h"
-#include "EntryRules.h"
-#include "FrmEditEntry.h"
-#include "FrmEntryBaru.h"
-#include "FrmHapusEntry.h"
-#include "FrmInformasi.h"
-#include "FrmRequest.h"
-#include "FrmUninstall.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "Shell.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryRules.h"
+#include "entries/FrmEditEntry.h"
+#include "entries/FrmEntryBaru.h"
+#include "entries/FrmHapusEntry.h"
+#include "entries/FrmInformasi.h"
+#include "entries/FrmRequest.h"
+#include "entries/FrmUninstall.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "product/MainWindowHost.h"
+#include "ui/DialogRunner.h"
 
 #include <QPointer>
 
@@ -24,19 +24,19 @@ template <typename Window, typename... Args>
 int openModal(Args&&... args)
 {
     QPointer<Window> window = new Window(std::forward<Args>(args)...);
-    const int result = platform::runModal(*window);
+    const int result = ui::runModal(*window);
     delete window.data();
     return result;
 }
 
 }  // namespace
 
-void Show_FormUninstall(platform::MainWindowHost& host)
+void Show_FormUninstall(product::MainWindowHost& host)
 {
     const QString key = host.selectedKey();
     if (key.isEmpty())
         return;
-    if (host.ChkUninstallValue() != 1) {
+    if (!host.showsUninstallDialog()) {
         Get_Uninstall(host);
         return;
     }
@@ -44,7 +44,7 @@ void Show_FormUninstall(platform::MainWindowHost& host)
     openModal<FrmUninstall>(host, key, registry.read(key, kDisplayNameValue));
 }
 
-void Get_Uninstall(platform::MainWindowHost& host)
+void Get_Uninstall(product::MainWindowHost& host)
 {
     const QString key = host.selectedKey();
     if (key.isEmpty())
@@ -68,7 +68,7 @@ bool launchUninstall(const EntryRegistry& registry, const QString& keyName)
     return false;
 }
 
-void removeEntry(platform::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName)
+void removeEntry(product::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName)
 {
     if (registry.subKey(keyName).isEmpty())
         return;
@@ -80,7 +80,7 @@ void removeEntry(platform::MainWindowHost& host, const EntryRegistry& registry, 
     registry.deleteKey(keyName);
 }
 
-void MnuHapusEntry_Click(platform::MainWindowHost& host)
+void MnuHapusEntry_Click(product::MainWindowHost& host)
 {
     const QString key = host.selectedKey();
     if (key.isEmpty())
@@ -92,7 +92,7 @@ void MnuHapusEntry_Click(platform::MainWindowHost& host)
         Show_FormUninstall(host);
 }
 
-void MnuEditEntry_Click(platform::MainWindowHost& host)
+void MnuEditEntry_Click(product::MainWindowHost& host)
 {
     const QString key = host.selectedKey();
     if (key.isEmpty())
@@ -105,19 +105,19 @@ void MnuEditEntry_Click(platform::MainWindowHost& host)
     openModal<FrmEditEntry>(host, edit);
 }
 
-void showEntryBaru(platform::MainWindowHost& host)
+void showNewEntry(product::MainWindowHost& host)
 {
     openModal<FrmEntryBaru>(host);
 }
 
-void showInformasi(platform::MainWindowHost& host)
+void showDetails(product::MainWindowHost& host)
 {
     if (host.selectedKey().isEmpty())
         return;
     openModal<FrmInformasi>(host);
 }
 
-void showRequest(platform::MainWindowHost& host)
+void showRequest(product::MainWindowHost& host)
 {
     openModal<FrmRequest>(host.hostWindow());
 }

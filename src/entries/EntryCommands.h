@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -18,21 +18,21 @@ class EntryRegistry;
 // The uninstall flow: with the options window's "Show Uninstall Dialog !"
 // checked, the confirmation window frmUninstall for the selected entry;
 // otherwise Get_Uninstall at once.
-void Show_FormUninstall(platform::MainWindowHost& host);
+void Show_FormUninstall(product::MainWindowHost& host);
 // Starts the selected entry's uninstall command; does not wait.
-void Get_Uninstall(platform::MainWindowHost& host);
+void Get_Uninstall(product::MainWindowHost& host);
 
 // The remove-entry window FrmHapusEntry; its "&Uninstall" closes it and then
 // runs Show_FormUninstall.
-void MnuHapusEntry_Click(platform::MainWindowHost& host);
+void MnuHapusEntry_Click(product::MainWindowHost& host);
 // The edit-entry window FrmEditEntry.
-void MnuEditEntry_Click(platform::MainWindowHost& host);
+void MnuEditEntry_Click(product::MainWindowHost& host);
 // The new-entry window FrmEntryBaru (needs no selected row).
-void showEntryBaru(platform::MainWindowHost& host);
+void showNewEntry(product::MainWindowHost& host);
 // The details window frmInformasi.
-void showInformasi(platform::MainWindowHost& host);
+void showDetails(product::MainWindowHost& host);
 // The messenger removal window frmrequest (needs no selected row).
-void showRequest(platform::MainWindowHost& host);
+void showRequest(product::MainWindowHost& host);
 
 // Starts the stored "UninstallString" of registration keyName as a command
 // line, unchanged (WinExec: split by the Windows rules, no shell, detached,
@@ -44,6 +44,6 @@ bool launchUninstall(const EntryRegistry& registry, const QString& keyName);
 // backup; an error it raises stops the removal and is passed on), then the
 // deletion of its key. A key that still has subkeys cannot be deleted: it
 // stays, and no backup is made of it.
-void removeEntry(platform::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName);
+void removeEntry(product::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName);
 
 }  // namespace orv::entries

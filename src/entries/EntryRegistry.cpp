@@ -1,7 +1,7 @@
-#include "EntryRegistry.h"
+#include "entries/EntryRegistry.h"
 
-#include "ModRegistry.h"
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
+#include "registry/ModRegistry.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "EntryRules.h"
+#include "entries/EntryRules.h"
 
-#include "CommandLine.h"
-#include "EntryRegistry.h"
-#include "MessageBox.h"
-#include "ProgramFolder.h"
-#include "Shell.h"
-#include "ShellOpen.h"
+#include "entries/EntryRegistry.h"
+#include "platform/CommandLine.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "ui/ShellOpen.h"
 
 namespace orv::entries {
 
@@ -51,9 +51,9 @@ bool NewEntry::write(const EntryRegistry& registry) const
     return true;
 }
 
-EntryDetails EntryDetails::read(const EntryRegistry& registry, const QString& key)
+product::UninstallEntry readEntryDetails(const EntryRegistry& registry, const QString& key)
 {
-    EntryDetails d;
+    product::UninstallEntry d;
     d.RegistryName = key;
     d.DisplayName = registry.read(key, kDisplayNameValue);
     d.UninstallString = registry.read(key, kUninstallStringValue);
@@ -63,16 +63,6 @@ EntryDetails EntryDetails::read(const EntryRegistry& registry, const QString& ke
     d.URLInfoAbout = trimSpaces(registry.read(key, QStringLiteral("URLInfoAbout")));
     d.Contact = trimSpaces(registry.read(key, QStringLiteral("Contact")));
     return d;
-}
-
-QStringList EntryDetails::shownFields() const
-{
-    QStringList fields = {RegistryName, DisplayName, UninstallString, Publisher,
-                          DisplayVersion, HelpLink, URLInfoAbout, Contact};
-    for (QString& field : fields)
-        if (field.isEmpty())
-            field = kNotAvailable;
-    return fields;
 }
 
 QString uninstallNotStartedMessage(const QString& displayName, const QString& command, unsigned winExecResult)
@@ -96,7 +86,7 @@ QString uninstallNotStartedMessage(const QString& displayName, const QString& co
 
 QString linkNotFoundMessage(DetailLink link, const QString& boxText)
 {
-    if (boxText != kNotAvailable && boxText != QStringLiteral("?"))
+    if (boxText != product::kNotAvailable && boxText != QStringLiteral("?"))
         return QString();
     return link == DetailLink::HelpLink ? QStringLiteral("Information for Help Link Not found")
                                         : QStringLiteral("Information for Url Info About not found");
@@ -112,7 +102,7 @@ bool MessengerRemoval::request()
     if (platform::MsgBox(question, platform::MsgButtons::YesNo, platform::MsgIcon::Question, questionTitle) !=
         platform::MsgAnswer::Yes)
         return false;
-    platform::ShellOpen(batchFile());
+    ui::ShellOpen(batchFile());
     return true;
 }
 

@@ -6,6 +6,8 @@
 // when a link picture has nothing to open, and the messenger removal
 // request.
 
+#include "product/UninstallEntry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +17,6 @@ class EntryRegistry;
 
 inline const QString kDisplayNameValue = QStringLiteral("DisplayName");
 inline const QString kUninstallStringValue = QStringLiteral("UninstallString");
-
-// Shown in place of an empty or missing value.
-inline const QString kNotAvailable = QStringLiteral("(Not available)");
 
 // The text without its leading and trailing spaces; tabs, line breaks and
 // other white space stay.
@@ -63,22 +62,7 @@ inline const QString kNewEntryErrorTitle = QStringLiteral("Error !!");
 // What the details window (frmInformasi) shows of one registration: the key
 // and the seven values, read afresh, the last five without their leading and
 // trailing spaces (GetInformasi).
-struct EntryDetails {
-    QString RegistryName;
-    QString DisplayName;
-    QString UninstallString;
-    QString Publisher;
-    QString DisplayVersion;
-    QString HelpLink;
-    QString URLInfoAbout;
-    QString Contact;
-
-    static EntryDetails read(const EntryRegistry& registry, const QString& key);
-
-    // The eight texts as the boxes show them, top to bottom: each empty one
-    // as "(Not available)".
-    QStringList shownFields() const;
-};
+product::UninstallEntry readEntryDetails(const EntryRegistry& registry, const QString& key);
 
 // What the uninstall flow says when the uninstall command of the entry
 // displayName could not be started at all: the program it names (the first

@@ -1,8 +1,8 @@
-#include "EntryWindow.h"
+#include "entries/EntryWindow.h"
 
-#include "DragForm.h"
-#include "FittedText.h"
-#include "FixedForm.h"
+#include "controls/FixedForm.h"
+#include "ui/DragForm.h"
+#include "ui/FittedText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,14 +41,14 @@ void EntryWindow::dragBy(QWidget* child)
 void EntryWindow::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the background moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 
 bool EntryWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        platform::DragForm(this);
+        ui::DragForm(this);
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -87,7 +87,7 @@ QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& text
         label->setWordWrap(true);
         label->setText(text);
     } else {
-        platform::setFittedText(label, text);
+        ui::setFittedText(label, text);
     }
     return label;
 }
@@ -112,7 +112,7 @@ void setBoldColour(QWidget* widget, QColor colour)
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
     if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap() && !label->text().isEmpty())
-        platform::setFittedText(label, label->text());
+        ui::setFittedText(label, label->text());
 }
 
 namespace {

@@ -4,8 +4,8 @@
 // the screen, moved by dragging its background (DragForm); positions and
 // sizes in twips; the fonts, colours and pictures they are drawn with.
 
-#include "FixedForm.h"
-#include "Twips.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,9 +1,9 @@
-#include "FrmEditEntry.h"
+#include "entries/FrmEditEntry.h"
 
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "product/MainWindowHost.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace orv::entries {
 
-FrmEditEntry::FrmEditEntry(platform::MainWindowHost& host, const EntryEdit& edit)
+FrmEditEntry::FrmEditEntry(product::MainWindowHost& host, const EntryEdit& edit)
     : EntryWindow(host.hostWindow(), QStringLiteral("FrmEditEntry"),
                   QStringLiteral("Orvintale Uninstaller - Edit Registry Entry"), QSize(5610, 3135)),
       host_(host), registry_(host.uninstallKeyPath()), key_(edit.key)

@@ -4,15 +4,15 @@
 // Timer1 puts "?" into an empty command box every half second. "&OK" writes
 // both values and reloads the list; "&Cancel" writes nothing.
 
-#include "EntryRegistry.h"
-#include "EntryRules.h"
-#include "EntryWindow.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryRules.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 class QTimer;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -26,8 +26,14 @@ class FrmEditEntry : public EntryWindow {
     Q_OBJECT
 public:
     // edit: the key and the two values as read from the registry.
-    FrmEditEntry(platform::MainWindowHost& host, const EntryEdit& edit);
+    FrmEditEntry(product::MainWindowHost& host, const EntryEdit& edit);
 
+    void Timer1_Timer();
+    void LblOK_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::XPFrame* Frame1;
     QLabel* LblRegName;
     QLineEdit* TxtDname;
@@ -36,12 +42,7 @@ public:
     controls::XPButton* LblOK;
     controls::XPButton* LblBatal;
 
-    void Timer1_Timer();
-    void LblOK_Click();
-    void LblBatal_Click();
-
-private:
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
     QString key_;
 };

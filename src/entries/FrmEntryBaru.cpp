@@ -1,18 +1,18 @@
-#include "FrmEntryBaru.h"
+#include "entries/FrmEntryBaru.h"
 
-#include "EntryRules.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "entries/EntryRules.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "product/MainWindowHost.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace orv::entries {
 
-FrmEntryBaru::FrmEntryBaru(platform::MainWindowHost& host)
+FrmEntryBaru::FrmEntryBaru(product::MainWindowHost& host)
     : EntryWindow(host.hostWindow(), QStringLiteral("FrmEntryBaru"),
                   QStringLiteral("Orvintale Uninstaller - New Entry "), QSize(6315, 2820)),
       host_(host), registry_(host.uninstallKeyPath())

@@ -6,13 +6,13 @@
 // writes both values and reloads the list. A key name that is already
 // registered is backed up first (the host's beforeEntryReplaced).
 
-#include "EntryRegistry.h"
-#include "EntryWindow.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -25,8 +25,13 @@ namespace orv::entries {
 class FrmEntryBaru : public EntryWindow {
     Q_OBJECT
 public:
-    explicit FrmEntryBaru(platform::MainWindowHost& host);
+    explicit FrmEntryBaru(product::MainWindowHost& host);
 
+    void LblOK_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* Picture1;
     controls::XPFrame* Frame1;
     QLineEdit* TxtRegName;
@@ -35,11 +40,7 @@ public:
     controls::XPButton* LblOK;
     controls::XPButton* LblBatal;
 
-    void LblOK_Click();
-    void LblBatal_Click();
-
-private:
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
 };
 

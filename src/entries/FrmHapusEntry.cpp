@@ -1,10 +1,10 @@
-#include "FrmHapusEntry.h"
+#include "entries/FrmHapusEntry.h"
 
-#include "EntryCommands.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "entries/EntryCommands.h"
+#include "platform/Guarded.h"
+#include "product/MainWindowHost.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace orv::entries {
 
-FrmHapusEntry::FrmHapusEntry(platform::MainWindowHost& host, const QString& keyName, const QString& displayName)
+FrmHapusEntry::FrmHapusEntry(product::MainWindowHost& host, const QString& keyName, const QString& displayName)
     : EntryWindow(host.hostWindow(), QStringLiteral("FrmHapusEntry"),
                   QStringLiteral("Orvintale Uninstaller - Remove Entry"), QSize(5610, 3435)),
       host_(host), registry_(host.uninstallKeyPath())

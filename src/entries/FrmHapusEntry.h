@@ -5,13 +5,13 @@
 // window with UninstallChosen, after which the opener starts the uninstall
 // flow; "&Cancel" closes it.
 
-#include "EntryRegistry.h"
-#include "EntryWindow.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -27,8 +27,14 @@ public:
     // The window's result when "&Uninstall" closed it.
     static constexpr int UninstallChosen = 2;
 
-    FrmHapusEntry(platform::MainWindowHost& host, const QString& keyName, const QString& displayName);
+    FrmHapusEntry(product::MainWindowHost& host, const QString& keyName, const QString& displayName);
 
+    void LblUninstall_Click();
+    void LblHapus_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::XPFrame* Frame1;
     QLabel* LblDname;
     QLineEdit* TxtRegname;  // carries the key name to "&Remove"; never shown
@@ -36,12 +42,7 @@ public:
     controls::XPButton* LblHapus;
     controls::XPButton* LblBatal;
 
-    void LblUninstall_Click();
-    void LblHapus_Click();
-    void LblBatal_Click();
-
-private:
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
 };
 

@@ -1,13 +1,13 @@
-#include "FrmInformasi.h"
+#include "entries/FrmInformasi.h"
 
-#include "EntryRegistry.h"
-#include "Guarded.h"
-#include "LinkPicture.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "Shell.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "entries/EntryRegistry.h"
+#include "entries/LinkPicture.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+#include "product/MainWindowHost.h"
 
 #include <QDir>
 #include <QLabel>
@@ -15,9 +15,9 @@
 
 namespace orv::entries {
 
-EntryDetails GetInformasi(platform::MainWindowHost& host)
+product::UninstallEntry GetInformasi(product::MainWindowHost& host)
 {
-    return EntryDetails::read(EntryRegistry(host.uninstallKeyPath()), host.selectedKey());
+    return readEntryDetails(EntryRegistry(host.uninstallKeyPath()), host.selectedKey());
 }
 
 QString linkWorkingFolder()
@@ -25,7 +25,7 @@ QString linkWorkingFolder()
     return QDir::homePath();
 }
 
-FrmInformasi::FrmInformasi(platform::MainWindowHost& host)
+FrmInformasi::FrmInformasi(product::MainWindowHost& host)
     : EntryWindow(host.hostWindow(), QStringLiteral("frmInformasi"),
                   QStringLiteral("Orvintale Uninstaller -  Details Information"), QSize(7080, 4395))
 {

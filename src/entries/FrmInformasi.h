@@ -4,13 +4,13 @@
 // boxes, "(Not available)" for what is missing. The two link pictures open
 // the help link and the "about" address with the desktop's handler.
 
-#include "EntryRules.h"
-#include "EntryWindow.h"
+#include "entries/EntryRules.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -26,8 +26,14 @@ class FrmInformasi : public EntryWindow {
     Q_OBJECT
 public:
     // Loading the window fills it with GetInformasi for the host's selected row.
-    explicit FrmInformasi(platform::MainWindowHost& host);
+    explicit FrmInformasi(product::MainWindowHost& host);
 
+    void Image1_Click();
+    void Image2_Click();
+    void LblOK_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* SidePicture;
     controls::XPFrame* Frame1;
     QLineEdit* TxtRName;
@@ -43,16 +49,11 @@ public:
     QLabel* Picture1;
     controls::XPButton* LblOK;
 
-    void Image1_Click();
-    void Image2_Click();
-    void LblOK_Click();
-
-private:
     void openLink(DetailLink link, const QString& text);
 };
 
 // GetInformasi: reads the selected row's registration afresh.
-EntryDetails GetInformasi(platform::MainWindowHost& host);
+product::UninstallEntry GetInformasi(product::MainWindowHost& host);
 
 // The working folder links are opened in: the user's home folder.
 QString linkWorkingFolder();

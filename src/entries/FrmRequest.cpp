@@ -1,9 +1,9 @@
-#include "FrmRequest.h"
+#include "entries/FrmRequest.h"
 
-#include "EntryRules.h"
-#include "Guarded.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "entries/EntryRules.h"
+#include "platform/Guarded.h"
 
 #include <QLabel>
 

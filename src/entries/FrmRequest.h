@@ -4,7 +4,7 @@
 // unMSN.bat of the program's folder (MessengerRemoval). The window stays open
 // until "&Cancel".
 
-#include "EntryWindow.h"
+#include "entries/EntryWindow.h"
 
 class QLabel;
 
@@ -20,6 +20,11 @@ class FrmRequest : public EntryWindow {
 public:
     explicit FrmRequest(QWidget* owner);
 
+    void LblOK_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* SidePicture;
     controls::XPFrame* Frame1;
     QLabel* LblTitle;
@@ -29,9 +34,6 @@ public:
     QLabel* Image2;
     controls::XPButton* LblOK;
     controls::XPButton* LblBatal;
-
-    void LblOK_Click();
-    void LblBatal_Click();
 };
 
 }  // namespace orv::entries

@@ -1,17 +1,17 @@
-#include "FrmUninstall.h"
+#include "entries/FrmUninstall.h"
 
-#include "EntryCommands.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "entries/EntryCommands.h"
+#include "platform/Guarded.h"
+#include "product/MainWindowHost.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace orv::entries {
 
-FrmUninstall::FrmUninstall(platform::MainWindowHost& host, const QString& keyName, const QString& displayName)
+FrmUninstall::FrmUninstall(product::MainWindowHost& host, const QString& keyName, const QString& displayName)
     : EntryWindow(host.hostWindow(), QStringLiteral("frmUninstall"),
                   QStringLiteral("Orvintale Uninstaller - Uninstall Program"), QSize(5610, 2880)),
       host_(host), registry_(host.uninstallKeyPath())

@@ -4,14 +4,14 @@
 // the registration once the uninstaller has done its work. The phases are
 // UninstallPhases'; the window shows them.
 
-#include "EntryRegistry.h"
-#include "EntryWindow.h"
-#include "UninstallPhases.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryWindow.h"
+#include "entries/UninstallPhases.h"
 
 class QLabel;
 class QLineEdit;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -25,10 +25,16 @@ class FrmUninstall : public EntryWindow {
     Q_OBJECT
 public:
     // For the registration keyName, whose display name was read as displayName.
-    FrmUninstall(platform::MainWindowHost& host, const QString& keyName, const QString& displayName);
+    FrmUninstall(product::MainWindowHost& host, const QString& keyName, const QString& displayName);
 
     const UninstallPhases& phases() const { return phases_; }
 
+    void LblUninstall_Click();
+    void LblBersihkan_Click();
+    void LblBatal_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::XPFrame* Frame1;
     QLabel* image1;
     QLabel* LblInfomasi2;
@@ -39,14 +45,9 @@ public:
     controls::XPButton* LblUninstall;
     controls::XPButton* LblBatal;
 
-    void LblUninstall_Click();
-    void LblBersihkan_Click();
-    void LblBatal_Click();
-
-private:
     void showPhase();
 
-    platform::MainWindowHost& host_;
+    product::MainWindowHost& host_;
     EntryRegistry registry_;
     UninstallPhases phases_;
 };

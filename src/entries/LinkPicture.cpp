@@ -1,4 +1,4 @@
-#include "LinkPicture.h"
+#include "entries/LinkPicture.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>

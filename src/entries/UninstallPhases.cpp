@@ -1,4 +1,4 @@
-#include "UninstallPhases.h"
+#include "entries/UninstallPhases.h"
 
 namespace orv::entries {
 

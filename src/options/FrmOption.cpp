@@ -1,15 +1,15 @@
-#include "FrmOption.h"
+#include "options/FrmOption.h"
 
-#include "Check.h"
-#include "DragForm.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "ListView.h"
-#include "MessageBox.h"
-#include "ShortcutPlaces.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "options/ShortcutPlaces.h"
+#include "platform/MessageBox.h"
+#include "ui/DragForm.h"
+#include "ui/FittedText.h"
+#include "ui/ListView.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -22,9 +22,10 @@ namespace {
 
 using controls::twips;
 
-QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
+QRadioButton* option(const QString& caption, QWidget* parent, QRect where, const QString& name)
 {
     auto* button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     button->setFont(font);
@@ -34,7 +35,7 @@ QRadioButton* option(const QString& caption, QWidget* parent, QRect where)
 
 }  // namespace
 
-FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
+FrmOption::FrmOption(ui::ListView* list, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), list_(list),
       shortcutTarget_(QCoreApplication::applicationFilePath())
 {
@@ -50,15 +51,17 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
 
     auto* viewFrame = new controls::XPFrame(QString(), outer);
     viewFrame->setGeometry(twips(120, 120, 4215, 615));
-    OptDetail = option(QStringLiteral("Details"), viewFrame, twips(120, 180, 975, 255));
-    OptList = option(QStringLiteral("List"), viewFrame, twips(1140, 180, 735, 255));
-    OptIconKecil = option(QStringLiteral("Small Icon"), viewFrame, twips(1920, 180, 1140, 255));
-    OptIconBesar = option(QStringLiteral("Large Icon"), viewFrame, twips(3060, 180, 1140, 255));
+    OptDetail = option(QStringLiteral("Details"), viewFrame, twips(120, 180, 975, 255), QStringLiteral("OptDetail"));
+    OptList = option(QStringLiteral("List"), viewFrame, twips(1140, 180, 735, 255), QStringLiteral("OptList"));
+    OptIconKecil = option(QStringLiteral("Small Icon"), viewFrame, twips(1920, 180, 1140, 255),
+                          QStringLiteral("OptIconKecil"));
+    OptIconBesar = option(QStringLiteral("Large Icon"), viewFrame, twips(3060, 180, 1140, 255),
+                          QStringLiteral("OptIconBesar"));
     auto* viewGroup = new QButtonGroup(this);
     for (QRadioButton* button : {OptDetail, OptList, OptIconKecil, OptIconBesar})
         viewGroup->addButton(button);
     OptDetail->setChecked(true);
-    platform::fitButtonTexts({OptDetail, OptList, OptIconKecil, OptIconBesar});
+    ui::fitButtonTexts({OptDetail, OptList, OptIconKecil, OptIconBesar});
 
     auto* sortFrame = new controls::XPFrame(QString(), outer);
     sortFrame->setGeometry(twips(120, 840, 4215, 495));
@@ -75,13 +78,14 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
                              twips(1500, 540, 1455, 255)};
     auto* shortcutGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        Option1[i] = option(captions[i], shortcutFrame, places[i]);
+        Option1[i] = option(captions[i], shortcutFrame, places[i], QStringLiteral("Option1(%1)").arg(i));
         shortcutGroup->addButton(Option1[i]);
     }
     Option1[0]->setChecked(true);
-    platform::fitButtonTexts({Option1[0], Option1[1], Option1[2], Option1[3]});
+    ui::fitButtonTexts({Option1[0], Option1[1], Option1[2], Option1[3]});
 
     cmdApply = new controls::XPButton(QStringLiteral("&Apply"), outer);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
     cmdApply->setGeometry(twips(3255, 1740, 1080, 375));
 
     auto* banner = new QLabel(outer);
@@ -96,6 +100,7 @@ FrmOption::FrmOption(platform::ListView* list, QWidget* owner)
     ChkUninstall->setValue(1);
 
     cmdOK = new controls::XPButton(QStringLiteral("&OK"), outer);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twips(3255, 3840, 1080, 375));
 
     connect(OptDetail, &QRadioButton::clicked, this, &FrmOption::OptDetail_Click);
@@ -113,16 +118,21 @@ void FrmOption::setListView(int view)
         list_->setView(view);
 }
 
-void FrmOption::OptDetail_Click() { setListView(platform::lvwReport); }
-void FrmOption::OptList_Click() { setListView(platform::lvwList); }
-void FrmOption::OptIconKecil_Click() { setListView(platform::lvwSmallIcon); }
-void FrmOption::OptIconBesar_Click() { setListView(platform::lvwIcon); }
+bool FrmOption::showsUninstallDialog() const
+{
+    return ChkUninstall->storedValue() == 1;
+}
+
+void FrmOption::OptDetail_Click() { setListView(ui::lvwReport); }
+void FrmOption::OptList_Click() { setListView(ui::lvwList); }
+void FrmOption::OptIconKecil_Click() { setListView(ui::lvwSmallIcon); }
+void FrmOption::OptIconBesar_Click() { setListView(ui::lvwIcon); }
 
 void FrmOption::chkUrut_Click()
 {
     if (!list_)
         return;
-    list_->setSortOrder(chkUrut->storedValue() == 1 ? platform::lvwAscending : platform::lvwDescending);
+    list_->setSortOrder(chkUrut->storedValue() == 1 ? ui::lvwAscending : ui::lvwDescending);
     list_->Refresh();
 }
 
@@ -143,7 +153,7 @@ void FrmOption::cmdOK_Click() { hide(); }
 void FrmOption::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the background moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 

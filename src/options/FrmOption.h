@@ -8,7 +8,7 @@
 
 class QRadioButton;
 
-namespace orv::platform {
+namespace orv::ui {
 class ListView;
 }
 namespace orv::controls {
@@ -23,20 +23,12 @@ class FrmOption : public QDialog {
     Q_OBJECT
 public:
     // list is the main window's list, which the view and sort controls change.
-    explicit FrmOption(platform::ListView* list, QWidget* owner = nullptr);
+    explicit FrmOption(ui::ListView* list, QWidget* owner = nullptr);
 
     // The program a shortcut starts; the running executable unless set.
     void setShortcutTarget(const QString& target) { shortcutTarget_ = target; }
-
-    QRadioButton* OptDetail;
-    QRadioButton* OptList;
-    QRadioButton* OptIconKecil;
-    QRadioButton* OptIconBesar;
-    controls::Check* chkUrut;
-    QRadioButton* Option1[4];
-    controls::Check* ChkUninstall;
-    controls::XPButton* cmdApply;
-    controls::XPButton* cmdOK;
+    // Whether "Show Uninstall Dialog !" is checked.
+    bool showsUninstallDialog() const;
 
     void OptDetail_Click();
     void OptList_Click();
@@ -50,9 +42,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Controls; tests reach them by their object names.
+    QRadioButton* OptDetail;
+    QRadioButton* OptList;
+    QRadioButton* OptIconKecil;
+    QRadioButton* OptIconBesar;
+    controls::Check* chkUrut;
+    QRadioButton* Option1[4];
+    controls::Check* ChkUninstall;
+    controls::XPButton* cmdApply;
+    controls::XPButton* cmdOK;
+
     void setListView(int view);
 
-    platform::ListView* list_;
+    ui::ListView* list_;
     QString shortcutTarget_;
 };
 

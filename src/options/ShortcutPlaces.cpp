@@ -1,6 +1,6 @@
-#include "ShortcutPlaces.h"
+#include "options/ShortcutPlaces.h"
 
-#include "ShellLink.h"
+#include "platform/ShellLink.h"
 
 namespace orv::options {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The one way the program asks the user for a file name: the stand-in for
-// the common file dialogs GetOpenFileNameA and GetSaveFileNameA. A request
+// The one way the program asks the user for a file name, as the common file
+// dialogs GetOpenFileNameA and GetSaveFileNameA do. A request
 // carries what the dialog record holds (owner, filter list, initial file
 // name, folder, title, flags, default extension); the UI library installs a
 // handler that shows a real file dialog, and tests install a recorder (see

@@ -1,6 +1,6 @@
-#include "Guarded.h"
+#include "platform/Guarded.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QString>
 

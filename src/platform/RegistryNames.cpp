@@ -1,4 +1,4 @@
-#include "RegistryNames.h"
+#include "platform/RegistryNames.h"
 
 #include <QChar>
 #include <QString>

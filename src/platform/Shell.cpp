@@ -1,8 +1,8 @@
-#include "Shell.h"
+#include "platform/Shell.h"
 
-#include "CommandLine.h"
-#include "Guarded.h"
-#include "MessageBox.h"
+#include "platform/CommandLine.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
-// Process launching and document opening: the stand-ins for
-// WinExec, the run time's shell command with wait, ShellExecuteA and
-// RestartDialog. Callers use the free functions below; they go to the
+// Process launching and document opening: WinExec, the run time's shell
+// command with wait, ShellExecuteA and RestartDialog as this program has
+// them on Linux. Callers use the free functions below; they go to the
 // installed ShellServices, which tests replace with a recorder (see
 // tests/support/ShellRecorder.h) exactly as MessageBox.h lets them
 // replace message boxes.

@@ -1,6 +1,6 @@
-#include "ShellLink.h"
+#include "platform/ShellLink.h"
 
-#include "ProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

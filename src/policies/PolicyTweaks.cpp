@@ -1,7 +1,7 @@
-#include "PolicyTweaks.h"
+#include "policies/PolicyTweaks.h"
 
-#include "Shell.h"
-#include "modRegistry1.h"
+#include "platform/Shell.h"
+#include "registry/modRegistry1.h"
 
 #include <QVariant>
 

@@ -1,14 +1,14 @@
-#include "frmtweak.h"
+#include "policies/frmtweak.h"
 
-#include "Check.h"
-#include "DialogRunner.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "product/MainWindowHost.h"
+#include "ui/DialogRunner.h"
+#include "ui/FittedText.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -71,7 +71,7 @@ frmtweak::frmtweak(QWidget* owner)
     QFont bold = tahoma;
     bold.setBold(true);
     Label1->setFont(bold);
-    platform::setFittedText(Label1, QStringLiteral("Tweaks Add or Remove Programs...."));
+    ui::setFittedText(Label1, QStringLiteral("Tweaks Add or Remove Programs...."));
 
     XPFrame1 = new controls::XPFrame(QString(), this);
     XPFrame1->setObjectName(QStringLiteral("XPFrame1"));
@@ -149,10 +149,10 @@ void frmtweak::done(int result)
     QDialog::done(result);
 }
 
-void showTweak(platform::MainWindowHost& host)
+void showTweak(product::MainWindowHost& host)
 {
     auto* window = new frmtweak(host.hostWindow());
-    platform::runModal(*window);
+    ui::runModal(*window);
 }
 
 }  // namespace orv::policies

@@ -4,7 +4,7 @@
 // writes them back and leaves the window open; "&Cancel" (or Escape) closes
 // it. Closing after at least one "&OK" shows the restart prompt once.
 
-#include "PolicyTweaks.h"
+#include "policies/PolicyTweaks.h"
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ class Check;
 class XPButton;
 class XPFrame;
 }
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -29,6 +29,19 @@ public:
     // Creating the window loads it: the key is created and gettweak runs.
     explicit frmtweak(QWidget* owner = nullptr);
 
+    // Reads the eight values into the check boxes.
+    void gettweak();
+    void cmdapply_Click();
+    void cmdcancel_Click();
+
+    // Every way of closing ends here: the unload, then the window closes.
+    void done(int result) override;
+
+    // Check1 to Check8, in the order of policyTable().
+    std::array<controls::Check*, kPolicyCount> checkBoxes() const;
+
+private:
+    // Controls; tests reach them by their object names.
     QLabel* Picture1 = nullptr;
     QLabel* Label1 = nullptr;
     controls::XPFrame* XPFrame1 = nullptr;
@@ -43,18 +56,6 @@ public:
     controls::XPButton* cmdapply = nullptr;
     controls::XPButton* cmdcancel = nullptr;
 
-    // Reads the eight values into the check boxes.
-    void gettweak();
-    void cmdapply_Click();
-    void cmdcancel_Click();
-
-    // Every way of closing ends here: the unload, then the window closes.
-    void done(int result) override;
-
-    // Check1 to Check8, in the order of policyTable().
-    std::array<controls::Check*, kPolicyCount> checkBoxes() const;
-
-private:
     void Form_Load();
 
     PolicyTweaks tweaks_;
@@ -62,6 +63,6 @@ private:
 };
 
 // Opens the tweaks window modally over the main window.
-void showTweak(platform::MainWindowHost& host);
+void showTweak(product::MainWindowHost& host);
 
 }  // namespace orv::policies

@@ -1,6 +1,6 @@
-#include "LoginGate.h"
+#include "protection/LoginGate.h"
 
-#include "ProtectionStore.h"
+#include "protection/ProtectionStore.h"
 
 namespace orv::protection {
 

@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "protection/PasswordHash.h"
 
 #include <QByteArray>
 

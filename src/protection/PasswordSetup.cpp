@@ -1,6 +1,6 @@
-#include "PasswordSetup.h"
+#include "protection/PasswordSetup.h"
 
-#include "ProtectionStore.h"
+#include "protection/ProtectionStore.h"
 
 namespace orv::protection {
 namespace {

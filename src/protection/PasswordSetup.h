@@ -3,7 +3,7 @@
 // protection check box starts with, and what "&OK" does with the box's
 // value and the two typed passwords (checks, registry writes, message).
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QString>
 

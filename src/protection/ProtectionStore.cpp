@@ -1,8 +1,8 @@
-#include "ProtectionStore.h"
+#include "protection/ProtectionStore.h"
 
-#include "PasswordHash.h"
-#include "clsEncryption.h"
-#include "modRegistry1.h"
+#include "protection/clsEncryption.h"
+#include "protection/PasswordHash.h"
+#include "registry/modRegistry1.h"
 
 #include <QVariant>
 

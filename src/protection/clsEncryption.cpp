@@ -1,4 +1,4 @@
-#include "clsEncryption.h"
+#include "protection/clsEncryption.h"
 
 namespace orv::protection {
 namespace {

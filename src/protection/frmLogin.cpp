@@ -1,13 +1,13 @@
-#include "frmLogin.h"
+#include "protection/frmLogin.h"
 
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MessageBox.h"
-#include "PasswordBox.h"
-#include "Twips.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "protection/PasswordBox.h"
+#include "ui/FittedText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -83,7 +83,7 @@ frmLogin::frmLogin(std::function<void()> openMain, std::function<void()> endProg
     Label1 = new QLabel(XPFrame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twips(720, 180, 3000, 255));
-    platform::setFittedText(Label1, QStringLiteral("Administrator Password:"));
+    ui::setFittedText(Label1, QStringLiteral("Administrator Password:"));
 
     // Each typed character shows as a filled circle.
     txtPassword = newPasswordBox(QChar(0x25CF), XPFrame1);

@@ -4,7 +4,7 @@
 // window; the third wrong one, "&Cancel" or Escape end the program. Enter
 // in the password box acts as "&OK". Its rules are LoginGate's.
 
-#include "LoginGate.h"
+#include "protection/LoginGate.h"
 
 #include <QDialog>
 
@@ -27,13 +27,6 @@ public:
     // window is modeless, without an owner, and deletes itself when closed.
     frmLogin(std::function<void()> openMain, std::function<void()> endProgram, QWidget* parent = nullptr);
 
-    controls::XPFrame* XPFrame1 = nullptr;
-    QLabel* Picture1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    controls::XPButton* cmdok = nullptr;
-    controls::XPButton* cmdCancel = nullptr;
-
     void cmdok_Click();
     void cmdCancel_Click();
     int failedAttempts() const { return gate_.failedAttempts(); }
@@ -42,6 +35,14 @@ public:
     void reject() override;
 
 private:
+    // Controls; tests reach them by their object names.
+    controls::XPFrame* XPFrame1 = nullptr;
+    QLabel* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    controls::XPButton* cmdok = nullptr;
+    controls::XPButton* cmdCancel = nullptr;
+
     void leave(bool toMainWindow);
 
     LoginGate gate_;

@@ -1,16 +1,16 @@
-#include "frmPassword.h"
+#include "protection/frmPassword.h"
 
-#include "Check.h"
-#include "DialogRunner.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "MessageBox.h"
-#include "PasswordBox.h"
-#include "PasswordSetup.h"
-#include "Twips.h"
-#include "XPButton.h"
+#include "controls/Check.h"
+#include "controls/FixedForm.h"
+#include "controls/Twips.h"
+#include "controls/XPButton.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "product/MainWindowHost.h"
+#include "protection/PasswordBox.h"
+#include "protection/PasswordSetup.h"
+#include "ui/DialogRunner.h"
+#include "ui/FittedText.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -25,7 +25,7 @@ QLabel* label(const QString& text, QWidget* parent, QRect where)
 {
     auto* result = new QLabel(parent);
     result->setGeometry(where);
-    platform::setFittedText(result, text);
+    ui::setFittedText(result, text);
     return result;
 }
 
@@ -51,10 +51,12 @@ frmPassword::frmPassword(QWidget* owner)
     fraSetPassword->setGeometry(twips(120, 540, 3555, 1335));
     fraSetPassword->setAccessibleName(QStringLiteral("Set Password"));
     lblPassword1 = label(QStringLiteral("New Password:"), fraSetPassword, twips(120, 300, 1620, 255));
+    lblPassword1->setObjectName(QStringLiteral("lblPassword1"));
     txtPassword1 = newPasswordBox(u'*', fraSetPassword);
     txtPassword1->setObjectName(QStringLiteral("txtPassword1"));
     txtPassword1->setGeometry(twips(1800, 240, 1635, 315));
     lblPassword2 = label(QStringLiteral("Re-Type Password:"), fraSetPassword, twips(120, 780, 1620, 255));
+    lblPassword2->setObjectName(QStringLiteral("lblPassword2"));
     txtPassword2 = newPasswordBox(u'*', fraSetPassword);
     txtPassword2->setObjectName(QStringLiteral("txtPassword2"));
     txtPassword2->setGeometry(twips(1800, 720, 1635, 315));
@@ -125,10 +127,10 @@ void frmPassword::cmdclose_Click()
     reject();
 }
 
-void showPassword(platform::MainWindowHost& host)
+void showPassword(product::MainWindowHost& host)
 {
     auto* window = new frmPassword(host.hostWindow());
-    platform::runModal(*window);
+    ui::runModal(*window);
 }
 
 }  // namespace orv::protection

@@ -14,7 +14,7 @@ namespace orv::controls {
 class Check;
 class XPButton;
 }
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -26,6 +26,12 @@ public:
     // Creating the window loads it: the check box shows the stored flag.
     explicit frmPassword(QWidget* owner = nullptr);
 
+    void chkPassword_Click();
+    void cmdok_Click();
+    void cmdclose_Click();
+
+private:
+    // Controls; tests reach them by their object names.
     controls::Check* chkPassword = nullptr;
     QGroupBox* fraSetPassword = nullptr;
     QLabel* lblPassword1 = nullptr;
@@ -35,16 +41,11 @@ public:
     controls::XPButton* cmdok = nullptr;
     controls::XPButton* cmdclose = nullptr;
 
-    void chkPassword_Click();
-    void cmdok_Click();
-    void cmdclose_Click();
-
-private:
     void Form_Load();
     void clearPasswords();
 };
 
 // Opens the password set-up modally over the main window.
-void showPassword(platform::MainWindowHost& host);
+void showPassword(product::MainWindowHost& host);
 
 }  // namespace orv::protection

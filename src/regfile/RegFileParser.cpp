@@ -1,8 +1,9 @@
-#include "RegFileParser.h"
+#include "regfile/RegFileParser.h"
 
-#include "RegRoots.h"
-#include "RegText.h"
-
+#include "platform/RegistryNames.h"
+#include "platform/TextCodec.h"
+#include "regfile/RegRoots.h"
+#include "regfile/RegText.h"
 
 namespace orv::regfile {
 namespace {
@@ -11,17 +12,6 @@ constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string_view trimLeft(std::string_view s)
 {
@@ -230,7 +220,7 @@ private:
                 return false;
             if (value.name.find('\0') != std::string::npos)
                 return fail("value name holds a NUL character");
-            const std::size_t len = nameLength(value.name);
+            const std::size_t len = platform::registryNameLength(value.name);
             if (len > REG_MAX_VALUE_NAME)
                 return fail("value name is " + std::to_string(len) + " characters long; expected at most 16383");
         }
@@ -257,10 +247,10 @@ private:
             i += 6;
             std::uint32_t v = 0;
             int digits = 0;
-            while (i < s.size() && hexDigit(s[i]) >= 0) {
+            while (i < s.size() && platform::hexDigit(s[i]) >= 0) {
                 if (++digits > 8)
                     return fail("too many digits after dword:; expected 1 to 8 hex digits");
-                v = (v << 4) | static_cast<std::uint32_t>(hexDigit(s[i]));
+                v = (v << 4) | static_cast<std::uint32_t>(platform::hexDigit(s[i]));
                 ++i;
             }
             if (digits == 0)
@@ -277,10 +267,10 @@ private:
                 ++i;
                 std::uint32_t t = 0;
                 int digits = 0;
-                while (i < s.size() && hexDigit(s[i]) >= 0) {
+                while (i < s.size() && platform::hexDigit(s[i]) >= 0) {
                     if (++digits > 8)
                         return fail("too many digits in hex(N):; expected a type of 1 to 8 hex digits");
-                    t = (t << 4) | static_cast<std::uint32_t>(hexDigit(s[i]));
+                    t = (t << 4) | static_cast<std::uint32_t>(platform::hexDigit(s[i]));
                     ++i;
                 }
                 if (digits == 0 || i >= s.size() || s[i] != ')')
@@ -297,7 +287,7 @@ private:
             value.type = type;
             const bool text = type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
             if (text && out_.format == RegFileFormat::Version5 && bytes.size() % 2 == 0)
-                appendUtf8FromUtf16Le(value.data, bytes.data(), bytes.size());
+                platform::appendUtf8FromUtf16Le(value.data, bytes.data(), bytes.size());
             else
                 value.data = std::move(bytes);
         } else {
@@ -317,17 +307,17 @@ private:
                 ++i;
             if (i >= s.size() || s[i] == ';')
                 return true;  // end of the list (empty, or after a trailing comma)
-            const int hi = hexDigit(s[i]);
+            const int hi = platform::hexDigit(s[i]);
             if (hi < 0)
                 return fail("invalid hex byte \"" + printable(s.substr(i, 2)) +
                             "\"; expected two hex digits (00 to ff)");
             int byte = hi;
             ++i;
-            if (i < s.size() && hexDigit(s[i]) >= 0) {
-                byte = (byte << 4) | hexDigit(s[i]);
+            if (i < s.size() && platform::hexDigit(s[i]) >= 0) {
+                byte = (byte << 4) | platform::hexDigit(s[i]);
                 ++i;
             }
-            if (i < s.size() && hexDigit(s[i]) >= 0)
+            if (i < s.size() && platform::hexDigit(s[i]) >= 0)
                 return fail("invalid hex byte \"" + printable(s.substr(i - 2, 3)) +
                             "\"; expected two hex digits per byte, separated by commas");
             bytes.push_back(static_cast<char>(byte));
@@ -369,7 +359,7 @@ private:
 
 bool decodeUtf16Le(std::string_view body, std::string& text, ParseError& error)
 {
-    appendUtf8FromUtf16Le(text, body.data(), body.size() & ~std::size_t(1));
+    platform::appendUtf8FromUtf16Le(text, body.data(), body.size() & ~std::size_t(1));
     if (body.size() % 2 != 0) {
         error.line = countLines(text);
         error.message = "truncated UTF-16 file: it ends in the middle of a character (odd number of bytes)";

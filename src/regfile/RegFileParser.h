@@ -3,7 +3,7 @@
 // or UTF-8, or "REGEDIT4") into the changes it asks for. Pure text work: the
 // result is applied to the registry by RegFileStore.h.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <string>
 #include <string_view>

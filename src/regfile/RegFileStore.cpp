@@ -1,10 +1,10 @@
-#include "RegFileStore.h"
+#include "regfile/RegFileStore.h"
 
-#include "RegFileWriter.h"
-#include "RegRoots.h"
-#include "RegText.h"
-#include "RegistryBulk.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "regapi/RegistryBulk.h"
+#include "regfile/RegFileWriter.h"
+#include "regfile/RegRoots.h"
+#include "regfile/RegText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +54,7 @@ public:
         // picture of the subtree even while other processes write. It
         // changes nothing and is rolled back. Where it cannot begin (a store
         // that cannot be written), the walk goes on without it.
-        platform::RegistryTransaction snapshot;
+        regapi::RegistryTransaction snapshot;
         KeyHandle top;
         const LONG opened = RegOpenKeyExA(root_, subKey.c_str(), 0, KEY_READ, top.out());
         if (opened == ERROR_FILE_NOT_FOUND)
@@ -69,7 +69,7 @@ public:
         // own subtree.
         std::string path, failedPath;
         bool lineBreak = false;
-        const LONG walked = platform::RegWalkTreeA(
+        const LONG walked = regapi::RegWalkTreeA(
             top.get(),
             [&](std::string_view below, const std::vector<platform::NamedValue>& values) {
                 path = base;
@@ -191,7 +191,7 @@ QString statusText(LONG status)
     case ERROR_REGISTRY_IO_FAILED: what = "the registry store cannot be read or written"; break;
     case ERROR_KEY_DELETED: what = "the key was deleted"; break;
     case ERROR_BADDB: {
-        const QString why = platform::registryError();
+        const QString why = regapi::registryError();
         return why.isEmpty() ? QStringLiteral("the registry store cannot be used (1009)")
                              : QStringLiteral("the registry store cannot be used (1009): %1").arg(why);
     }
@@ -277,7 +277,7 @@ bool applyRegFile(const ParsedRegFile& file, const QString& fileName, QString* e
             *error = QStringLiteral("%1:%2: %3; nothing of the file was applied").arg(fileName).arg(line).arg(message);
         return false;
     };
-    platform::RegistryTransaction transaction;
+    regapi::RegistryTransaction transaction;
     if (transaction.status() != ERROR_SUCCESS) {
         if (error) {
             *error = QStringLiteral("%1: cannot start a change of the registry: %2; nothing of the file was applied")
@@ -322,7 +322,7 @@ bool applyRegFile(const ParsedRegFile& file, const QString& fileName, QString* e
             for (std::size_t end = v; end < key.values.size() && !key.values[end].remove; ++end)
                 writes.push_back(platform::ValueWrite{key.values[end].name, key.values[end].type, key.values[end].data});
             std::size_t failed = 0;
-            rc = platform::RegSetValuesA(handle.get(), writes, &failed);
+            rc = regapi::RegSetValuesA(handle.get(), writes, &failed);
             if (rc != ERROR_SUCCESS)
                 return valueFailed(key.values[v + failed], rc);
             v += writes.size();

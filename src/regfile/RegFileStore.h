@@ -4,8 +4,8 @@
 // RegFileParser.h and RegFileWriter.h; this file walks and changes the
 // registry.
 
-#include "RegFileParser.h"
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
+#include "regfile/RegFileParser.h"
 
 #include <QString>
 

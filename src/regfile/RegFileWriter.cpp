@@ -1,7 +1,7 @@
-#include "RegFileWriter.h"
+#include "regfile/RegFileWriter.h"
 
-#include "RegRoots.h"
-#include "RegText.h"
+#include "platform/TextCodec.h"
+#include "regfile/RegRoots.h"
 
 #include <algorithm>
 #include <bit>
@@ -86,7 +86,7 @@ void RegFileWriter::appendAscii(std::string_view s)
     setEnd(dst);
 }
 
-void RegFileWriter::appendText(std::string_view utf8) { setEnd(writeUtf16(room(utf8.size()), utf8)); }
+void RegFileWriter::appendText(std::string_view utf8) { setEnd(platform::writeUtf16(room(utf8.size()), utf8)); }
 
 bool RegFileWriter::beginKey(HKEY root, std::string_view subKey)
 {
@@ -172,7 +172,7 @@ void RegFileWriter::value(std::string_view name, DWORD type, std::string_view da
         setEnd(dst);
     } else if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
         scratch_.clear();
-        appendUtf16LeBytes(scratch_, data);
+        platform::appendUtf16Le(scratch_, data);
         appendHex(type, scratch_, lineStart);
         appendAscii("\r\n");
     } else {

@@ -4,7 +4,7 @@
 // CR LF line ends and a blank line after every key. Pure text work: the
 // export that walks the registry is in RegFileStore.h.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
-#include "RegRoots.h"
+#include "regfile/RegRoots.h"
 
-#include "RegText.h"
+#include "platform/RegistryNames.h"
+#include "regfile/RegText.h"
 
 namespace orv::regfile {
 namespace {
@@ -72,7 +73,7 @@ bool parseKeyPath(std::string_view text, KeyPath& out, std::string* error)
                 *error = "empty key name (two backslashes in a row) in the key path; expected a name between backslashes";
             return false;
         }
-        const std::size_t len = nameLength(level);
+        const std::size_t len = platform::registryNameLength(level);
         if (len > REG_MAX_KEY_NAME) {
             if (error) {
                 *error = "key name \"" + printable(level) + "\" is " + std::to_string(len) +

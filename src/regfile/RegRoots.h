@@ -1,7 +1,7 @@
 #pragma once
 // The predefined root keys as a registry file names them.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <string>
 #include <string_view>

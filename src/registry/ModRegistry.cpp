@@ -1,13 +1,13 @@
-#include "ModRegistry.h"
+#include "registry/ModRegistry.h"
 
-#include "RegistryBulk.h"
-#include "RegistryText.h"
+#include "regapi/RegistryBulk.h"
+#include "registry/RegistryText.h"
 
 #include <QByteArray>
 
 #include <cstring>
 
-namespace ModRegistry {
+namespace orv::ModRegistry {
 namespace {
 
 // Longest key name the registry allows (255 UTF-16 units), in UTF-8 bytes
@@ -80,7 +80,7 @@ void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& va
     if (RegOpenKeyA(root, subKey.toUtf8().constData(), &key) != ERROR_SUCCESS)
         return;
     std::vector<orv::platform::SubKeyValue> entries;
-    orv::platform::RegEnumKeysWithValueA(key, valueName.toUtf8().constData(), entries);
+    orv::regapi::RegEnumKeysWithValueA(key, valueName.toUtf8().constData(), entries);
     RegCloseKey(key);
     names.reserve(names.size() + static_cast<qsizetype>(entries.size()));
     values.reserve(values.size() + static_cast<qsizetype>(entries.size()));
@@ -95,4 +95,4 @@ void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& va
     }
 }
 
-}  // namespace ModRegistry
+}  // namespace orv::ModRegistry

@@ -2,12 +2,12 @@
 // Handle-based registry helpers used by the catalogue and the entry
 // operations. None of them reports a failure: reads give an empty text.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace ModRegistry {
+namespace orv::ModRegistry {
 
 // The value's data as text up to its first NUL (every type is read the same
 // way); a null QString when the value, or its key, cannot be read.
@@ -28,4 +28,4 @@ void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names);
 void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& valueName, QStringList& names,
                              QStringList& values);
 
-}  // namespace ModRegistry
+}  // namespace orv::ModRegistry

@@ -1,14 +1,14 @@
-#include "modRegistry1.h"
+#include "registry/modRegistry1.h"
 
-#include "MessageBox.h"
-#include "RegistryText.h"
+#include "platform/MessageBox.h"
+#include "registry/RegistryText.h"
 
 #include <QByteArray>
 
 #include <array>
 #include <cstring>
 
-namespace modRegistry1 {
+namespace orv::modRegistry1 {
 namespace {
 
 // Module state, kept between calls as the routines expect: the root found by
@@ -320,4 +320,4 @@ void ListSubKeys(QStringList& names, QList<bool>& hasSubKeys, const QString& roo
     }
 }
 
-}  // namespace modRegistry1
+}  // namespace orv::modRegistry1

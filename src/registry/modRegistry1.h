@@ -3,14 +3,14 @@
 // "HKEY_CURRENT_USER\Control Panel\Desktop", and split paths made of a root
 // handle and up to three parts. Not reentrant (module state, UI thread only).
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-namespace modRegistry1 {
+namespace orv::modRegistry1 {
 
 // --- full key path texts ---------------------------------------------------
 
@@ -58,4 +58,4 @@ bool DeleteValueOrKey(const QString& b, const QString& c, const QString& valueNa
 void ListSubKeys(QStringList& names, QList<bool>& hasSubKeys, const QString& rootName, QString& path,
                  bool collectFlags);
 
-}  // namespace modRegistry1
+}  // namespace orv::modRegistry1

@@ -1,18 +1,18 @@
-#include "FrmLaporan.h"
+#include "reports/FrmLaporan.h"
 
-#include "DialogRunner.h"
-#include "DragForm.h"
-#include "FixedForm.h"
-#include "Guarded.h"
-#include "MessageBox.h"
-#include "ModOpenSave.h"
-#include "ReportArt.h"
-#include "ReportPrinter.h"
-#include "ReportText.h"
-#include "ReportTextBox.h"
-#include "ReportWriter.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/FixedForm.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "platform/MessageBox.h"
+#include "reports/ModOpenSave.h"
+#include "reports/ReportArt.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportText.h"
+#include "reports/ReportTextBox.h"
+#include "reports/ReportWriter.h"
+#include "ui/DialogRunner.h"
+#include "ui/DragForm.h"
 
 #include <QFile>
 #include <QLabel>
@@ -182,14 +182,14 @@ void FrmLaporan::LblTutup_Click()
 void FrmLaporan::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the background moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 
 void showReportViewer(QWidget* owner)
 {
     QPointer<FrmLaporan> viewer = new FrmLaporan(owner);
-    platform::runModal(*viewer);
+    ui::runModal(*viewer);
 }
 
 }  // namespace orv::reports

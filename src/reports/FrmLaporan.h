@@ -5,7 +5,7 @@
 // its place. The text box is editable; printing and saving use its current
 // text. Saving writes the encoding of the file last loaded.
 
-#include "ReportText.h"
+#include "reports/ReportText.h"
 
 #include <QDialog>
 
@@ -30,15 +30,6 @@ public:
     QString text() const;
     void setText(const QString& text);
 
-    controls::XPFrame* XPFrame1 = nullptr;
-    controls::XPButton* LblCetak = nullptr;   // "&Print"
-    controls::XPButton* LblSimpan = nullptr;  // "&Save"
-    controls::XPButton* LblBuka = nullptr;    // "&Open"
-    controls::XPButton* LblTutup = nullptr;   // "&Close"
-    QLabel* Picture1 = nullptr;
-    QLabel* picRuler = nullptr;
-    QPlainTextEdit* TxtLaporan = nullptr;
-
     void Form_Load();
     void LblCetak_Click();
     void LblSimpan_Click();
@@ -49,6 +40,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Controls; tests reach them by their object names.
+    controls::XPFrame* XPFrame1 = nullptr;
+    controls::XPButton* LblCetak = nullptr;   // "&Print"
+    controls::XPButton* LblSimpan = nullptr;  // "&Save"
+    controls::XPButton* LblBuka = nullptr;    // "&Open"
+    controls::XPButton* LblTutup = nullptr;   // "&Close"
+    QLabel* Picture1 = nullptr;
+    QLabel* picRuler = nullptr;
+    QPlainTextEdit* TxtLaporan = nullptr;
+
     // Loads path into the text box under limit; on reaching it shows the
     // limit message with title and leaves the box empty. A file that cannot
     // be read changes nothing; the result says why.

@@ -1,16 +1,16 @@
-#include "FrmPilihLaporan.h"
+#include "reports/FrmPilihLaporan.h"
 
-#include "DialogRunner.h"
-#include "DragForm.h"
-#include "FittedText.h"
-#include "FixedForm.h"
-#include "FrmLaporan.h"
-#include "Guarded.h"
-#include "MainWindowHost.h"
-#include "ReportArt.h"
-#include "ReportWriter.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/FixedForm.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "platform/Guarded.h"
+#include "product/MainWindowHost.h"
+#include "reports/FrmLaporan.h"
+#include "reports/ReportArt.h"
+#include "reports/ReportWriter.h"
+#include "ui/DialogRunner.h"
+#include "ui/DragForm.h"
+#include "ui/FittedText.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -32,7 +32,7 @@ QRadioButton* option(const QString& caption, const QString& name, QWidget* paren
 
 }  // namespace
 
-FrmPilihLaporan::FrmPilihLaporan(platform::MainWindowHost& main)
+FrmPilihLaporan::FrmPilihLaporan(product::MainWindowHost& main)
     : QDialog(main.hostWindow()), main_(main)
 {
     controls::setUpFixedForm(*this, QStringLiteral("FrmPilihLaporan"), QStringLiteral("Orvintale Uninstaller - Select Report"), 4680, 2280);
@@ -55,7 +55,7 @@ FrmPilihLaporan::FrmPilihLaporan(platform::MainWindowHost& main)
         button->setFont(tahoma);
         group->addButton(button);
     }
-    platform::fitButtonTexts({OptDName, OptDnameUString, OptDetailInformasi});
+    ui::fitButtonTexts({OptDName, OptDnameUString, OptDetailInformasi});
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -84,7 +84,7 @@ void FrmPilihLaporan::Form_Load()
 
 void FrmPilihLaporan::LblOK_Click()
 {
-    void (*writer)(platform::MainWindowHost&) = nullptr;
+    void (*writer)(product::MainWindowHost&) = nullptr;
     if (OptDName->isChecked())
         writer = Report_DisplayName;
     else if (OptDnameUString->isChecked())
@@ -110,14 +110,14 @@ void FrmPilihLaporan::LblBatal_Click()
 void FrmPilihLaporan::mousePressEvent(QMouseEvent* event)
 {
     // Any button pressed on the background moves the window.
-    platform::DragForm(this);
+    ui::DragForm(this);
     QDialog::mousePressEvent(event);
 }
 
-void showPilihLaporan(platform::MainWindowHost& main)
+void showReportChooser(product::MainWindowHost& main)
 {
     QPointer<FrmPilihLaporan> chooser = new FrmPilihLaporan(main);
-    platform::runModal(*chooser);
+    ui::runModal(*chooser);
 }
 
 }  // namespace orv::reports

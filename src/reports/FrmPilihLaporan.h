@@ -9,7 +9,7 @@
 class QLabel;
 class QRadioButton;
 
-namespace orv::platform {
+namespace orv::product {
 class MainWindowHost;
 }
 namespace orv::controls {
@@ -23,15 +23,7 @@ class FrmPilihLaporan : public QDialog {
     Q_OBJECT
 public:
     // owned by the main window, whose list the reports describe.
-    explicit FrmPilihLaporan(platform::MainWindowHost& main);
-
-    controls::XPFrame* XPFrame1 = nullptr;
-    QRadioButton* OptDName = nullptr;
-    QRadioButton* OptDnameUString = nullptr;
-    QRadioButton* OptDetailInformasi = nullptr;
-    controls::XPButton* LblOK = nullptr;
-    controls::XPButton* LblBatal = nullptr;
-    QLabel* Picture1 = nullptr;
+    explicit FrmPilihLaporan(product::MainWindowHost& main);
 
     void Form_Load();
     void LblOK_Click();
@@ -41,10 +33,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    platform::MainWindowHost& main_;
+    // Controls; tests reach them by their object names.
+    controls::XPFrame* XPFrame1 = nullptr;
+    QRadioButton* OptDName = nullptr;
+    QRadioButton* OptDnameUString = nullptr;
+    QRadioButton* OptDetailInformasi = nullptr;
+    controls::XPButton* LblOK = nullptr;
+    controls::XPButton* LblBatal = nullptr;
+    QLabel* Picture1 = nullptr;
+
+    product::MainWindowHost& main_;
 };
 
 // Shows a new chooser modally over main's window; returns when it is closed.
-void showPilihLaporan(platform::MainWindowHost& main);
+void showReportChooser(product::MainWindowHost& main);
 
 }  // namespace orv::reports

@@ -1,4 +1,4 @@
-#include "ModOpenSave.h"
+#include "reports/ModOpenSave.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 // The module ModOpenSave: the open and save file dialogs of the report
 // viewer, asked through the program's file-dialog service (FileDialogs.h).
 
-#include "FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QString>
 

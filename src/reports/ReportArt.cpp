@@ -1,4 +1,4 @@
-#include "ReportArt.h"
+#include "reports/ReportArt.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // The report windows' pictures, drawn in code: a small report sheet and the
 // ruler strip above the viewer's text. Window placement helper in twips.
 
-#include "Twips.h"
+#include "controls/Twips.h"
 
 #include <QPixmap>
 #include <QRect>

@@ -1,7 +1,7 @@
-#include "ReportPrinter.h"
+#include "reports/ReportPrinter.h"
 
-#include "Printer.h"
-#include "ReportWriter.h"
+#include "reports/ReportWriter.h"
+#include "ui/Printer.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -71,7 +71,7 @@ QStringList printedLines(const QString& text)
 
 bool printReport(const QString& text, const QDateTime& when, QString& error)
 {
-    std::unique_ptr<QPrinter> printer = platform::printerService().openPrinter(kPrintDocumentName, error);
+    std::unique_ptr<QPrinter> printer = ui::printerService().openPrinter(kPrintDocumentName, error);
     if (!printer)
         return false;
     // Margins of 15 mm, or the printer's own where those are wider.

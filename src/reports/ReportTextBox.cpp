@@ -1,4 +1,4 @@
-#include "ReportTextBox.h"
+#include "reports/ReportTextBox.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

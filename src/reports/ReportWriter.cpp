@@ -1,10 +1,10 @@
-#include "ReportWriter.h"
+#include "reports/ReportWriter.h"
 
-#include "ListView.h"
-#include "MainWindowHost.h"
-#include "MakerSettings.h"
-#include "MessageBox.h"
-#include "ProgramFolder.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "product/MainWindowHost.h"
+#include "product/MakerSettings.h"
+#include "ui/ListView.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -34,15 +34,15 @@ QString productBanner(ReportKind kind)
 {
     const QString version = kind == ReportKind::Details ? QStringLiteral("V1.0") : QStringLiteral("v 1.0");
     return QStringLiteral("--> %1 %2 Copyright (c) %3 %4")
-        .arg(platform::kApplicationTitle, version, platform::kCopyrightYear, platform::kMakerName);
+        .arg(platform::kApplicationTitle, version, product::kCopyrightYear, product::kMakerName);
 }
 
 void writeHead(LineWriter& out, ReportKind kind, int count, const QDateTime& created)
 {
     out.line(QStringLiteral("--> Create Report On : ") + generalDate(created));
     out.line(productBanner(kind));
-    out.line(QStringLiteral("--> Author : %1 - %2").arg(platform::kMakerAuthor, platform::kMakerName));
-    out.line(QStringLiteral("--> ") + platform::kMakerWebSite);
+    out.line(QStringLiteral("--> Author : %1 - %2").arg(product::kMakerAuthor, product::kMakerName));
+    out.line(QStringLiteral("--> ") + product::kMakerWebSite);
     out.line(QStringLiteral("--> Find : ") + QString::number(count) + QStringLiteral(" Installed Programs"));
     out.line();
     out.line(QStringLiteral("INSTALLED PROGRAMS :"));
@@ -52,7 +52,7 @@ void writeHead(LineWriter& out, ReportKind kind, int count, const QDateTime& cre
 // Sub-item numbers of the list's columns.
 enum Column { UninstallString = 1, RegistryName, Publisher, DisplayVersion, HelpLink, URLInfoAbout, Contact };
 
-void writeBlock(LineWriter& out, ReportKind kind, const platform::ListItem& item)
+void writeBlock(LineWriter& out, ReportKind kind, const ui::ListItem& item)
 {
     switch (kind) {
     case ReportKind::DisplayNames: out.line(item.Text()); break;
@@ -90,7 +90,7 @@ QString generalDate(const QDateTime& when)
     return locale.toString(when.date(), QLocale::ShortFormat) + u' ' + locale.toString(when.time(), time);
 }
 
-void writeReport(ReportKind kind, const platform::ListView& list, const QDateTime& created, QIODevice& out)
+void writeReport(ReportKind kind, const ui::ListView& list, const QDateTime& created, QIODevice& out)
 {
     LineWriter lines(out);
     // The count and the loop's bound are the list's count at this moment.
@@ -100,7 +100,7 @@ void writeReport(ReportKind kind, const platform::ListView& list, const QDateTim
         writeBlock(lines, kind, list.ListItems()(i));
 }
 
-QByteArray reportText(ReportKind kind, const platform::ListView& list, const QDateTime& created)
+QByteArray reportText(ReportKind kind, const ui::ListView& list, const QDateTime& created)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -109,7 +109,7 @@ QByteArray reportText(ReportKind kind, const platform::ListView& list, const QDa
     return bytes;
 }
 
-void writeReportFile(ReportKind kind, platform::MainWindowHost& main)
+void writeReportFile(ReportKind kind, product::MainWindowHost& main)
 {
     QFile file(reportFilePath());
     // A file that cannot be created takes none of the writes: there is no
@@ -119,17 +119,17 @@ void writeReportFile(ReportKind kind, platform::MainWindowHost& main)
     file.close();
 }
 
-void Report_DisplayName(platform::MainWindowHost& main)
+void Report_DisplayName(product::MainWindowHost& main)
 {
     writeReportFile(ReportKind::DisplayNames, main);
 }
 
-void Report_UninstallString(platform::MainWindowHost& main)
+void Report_UninstallString(product::MainWindowHost& main)
 {
     writeReportFile(ReportKind::UninstallStrings, main);
 }
 
-void Report_Details(platform::MainWindowHost& main)
+void Report_Details(product::MainWindowHost& main)
 {
     writeReportFile(ReportKind::Details, main);
 }

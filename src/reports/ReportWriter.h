@@ -15,8 +15,10 @@
 
 class QIODevice;
 
-namespace orv::platform {
+namespace orv::ui {
 class ListView;
+}
+namespace orv::product {
 class MainWindowHost;
 }
 
@@ -37,18 +39,18 @@ QString generalDate(const QDateTime& when);
 
 // Writes the report of kind for list's rows, dated created, to out, line by
 // line. A line that cannot be written is skipped and the next is tried.
-void writeReport(ReportKind kind, const platform::ListView& list, const QDateTime& created, QIODevice& out);
+void writeReport(ReportKind kind, const ui::ListView& list, const QDateTime& created, QIODevice& out);
 
 // The same report as bytes.
-QByteArray reportText(ReportKind kind, const platform::ListView& list, const QDateTime& created);
+QByteArray reportText(ReportKind kind, const ui::ListView& list, const QDateTime& created);
 
 // Creates (or truncates) the report file and writes the report of kind for
 // main's list, dated now. Nothing is reported: when the file cannot be
 // created, no report file exists afterwards.
-void writeReportFile(ReportKind kind, platform::MainWindowHost& main);
+void writeReportFile(ReportKind kind, product::MainWindowHost& main);
 
-void Report_DisplayName(platform::MainWindowHost& main);
-void Report_UninstallString(platform::MainWindowHost& main);
-void Report_Details(platform::MainWindowHost& main);
+void Report_DisplayName(product::MainWindowHost& main);
+void Report_UninstallString(product::MainWindowHost& main);
+void Report_Details(product::MainWindowHost& main);
 
 }  // namespace orv::reports

@@ -3,12 +3,12 @@
 // system on its buttons, menus and list, and a recorder in place of the
 // windows its commands open. Modal windows are answered by a DialogScript.
 
-#include "CommandTargets.h"
-#include "FrmMain.h"
-#include "Gui.h"
-#include "ListView.h"
-#include "RegistryFixtures.h"
-#include "XPButton.h"
+#include "app/CommandTargets.h"
+#include "app/FrmMain.h"
+#include "controls/XPButton.h"
+#include "support/Gui.h"
+#include "support/RegistryFixtures.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,15 +28,6 @@ inline bool addSampleEntries()
            addEntry(QStringLiteral("gamma"), {{"DisplayName", "gamma player"}});
 }
 
-// Closes the main window and waits until it has been destroyed.
-inline bool closeMainWindow(QPointer<app::FrmMain>& window)
-{
-    if (window)
-        window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return QTest::qWaitFor([&] { return window.isNull(); });
-}
-
 // Notes every call that reaches another window, by the name of what it
 // reaches; the names in `failing` raise an error after being noted.
 class RecordingTargets : public app::CommandTargets {
@@ -47,10 +38,10 @@ public:
     void Show_FormUninstall(app::FrmMain&) override { note(QStringLiteral("Show_FormUninstall")); }
     void MnuEditEntry_Click(app::FrmMain&) override { note(QStringLiteral("MnuEditEntry_Click")); }
     void MnuHapusEntry_Click(app::FrmMain&) override { note(QStringLiteral("MnuHapusEntry_Click")); }
-    void showInformasi(app::FrmMain&) override { note(QStringLiteral("frmInformasi")); }
-    void showEntryBaru(app::FrmMain&) override { note(QStringLiteral("FrmEntryBaru")); }
+    void showDetails(app::FrmMain&) override { note(QStringLiteral("frmInformasi")); }
+    void showNewEntry(app::FrmMain&) override { note(QStringLiteral("FrmEntryBaru")); }
     void showRequest(app::FrmMain&) override { note(QStringLiteral("frmrequest")); }
-    void showPilihLaporan(app::FrmMain&) override { note(QStringLiteral("FrmPilihLaporan")); }
+    void showReportChooser(app::FrmMain&) override { note(QStringLiteral("FrmPilihLaporan")); }
     void Backup_Registry(app::FrmMain&) override { note(QStringLiteral("Backup_Registry")); }
     void showBackupRegistry(app::FrmMain&) override { note(QStringLiteral("FrmBackupRegistry")); }
     void kembalikan_registry() override { note(QStringLiteral("kembalikan_registry")); }

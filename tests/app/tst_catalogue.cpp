@@ -1,22 +1,21 @@
-// The installed-programs catalogue in the real main window, and
-// the program's --list and usage, run as a process.
+// The installed-programs catalogue in the real main window (the program's
+// command line: tst_command_line_mode).
 
-#include "Catalogue.h"
-#include "CommandLineMode.h"
-#include "RegistryFixtures.h"
-#include "FrmMain.h"
-#include "Gui.h"
-#include "TextFit.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
+#include "app/Catalogue.h"
+#include "app/CommandLineMode.h"
+#include "app/FrmMain.h"
+#include "support/Gui.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/ListView.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -37,7 +36,7 @@ QList<Row> rowsOf(FrmMain& main)
     QList<Row> rows;
     auto& items = main.list().ListItems();
     for (int i = 1; i <= items.Count(); ++i) {
-        const platform::ListItem item = items(i);
+        const ui::ListItem item = items(i);
         Row row{item.Key(), item.Text(), {}};
         for (int j = 1; j <= 7; ++j)
             row.sub.append(item.ListSubItems(j).Text);
@@ -46,39 +45,9 @@ QList<Row> rowsOf(FrmMain& main)
     return rows;
 }
 
-QProcessEnvironment environmentFor(const QString& registryFolder)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVINTALE_REGISTRY"), registryFolder);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-Run runProgram(const QStringList& args, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PROGRAM_PATH), args);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
 }  // namespace
 
-class TestCatalogue : public QObject {
+class TestCatalogue : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -93,41 +62,19 @@ private slots:
     void readingIsSeparateFromTheWidget();
     void windowLooks();
 
-    void runModes();
-    void winePrefixArgument_data();
-    void winePrefixArgument();
-    void listCommandPrintsTheListsRows();
-    void listCommandUsageAndBadStore();
-    void listCommandWithProtection_data();
-    void listCommandWithProtection();
-    void qtOptionsGoToQt_data();
-    void qtOptionsGoToQt();
-    void windowsStartWithQtOptions();
-
 private:
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<FrmMain> main_;
 };
 
 void TestCatalogue::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
 }
 
 void TestCatalogue::cleanup()
 {
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(closeMainWindow());
     QVERIFY(messages_->requests.isEmpty());  // the catalogue never shows a message
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestCatalogue::rowsColumnsAndMarkers()
@@ -162,7 +109,7 @@ void TestCatalogue::rowsColumnsAndMarkers()
         QCOMPARE(main_->list().ListItems()(i).SmallIcon(), 1);
     }
     // The eight columns, in the details view.
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ColumnHeaders(),
              (QStringList{"Display Name", "Uninstall String", "Registry Name", "Publisher", "Display Version",
                           "Help Link", "URL Info About ", "Contact"}));
@@ -239,11 +186,11 @@ void TestCatalogue::newRefreshRebuildsInDetailsView()
     main_ = new FrmMain;
     main_->show();
     QCOMPARE(main_->list().ListItems().Count(), 1);
-    main_->list().setView(platform::lvwIcon);
+    main_->list().setView(ui::lvwIcon);
     QVERIFY(test::addEntry(QStringLiteral("B"), {{"DisplayName", "Beta"}}));
     QVERIFY(test::addEntry(QStringLiteral("C"), {}));
     main_->New_Refresh();
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ListItems().Count(), 2);
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("2 Installed Programs"));
     QCOMPARE(rowsOf(*main_)[1].key, QStringLiteral("B"));
@@ -251,9 +198,9 @@ void TestCatalogue::newRefreshRebuildsInDetailsView()
     // A registration removed elsewhere goes at the next refresh.
     QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (test::kUninstall + QStringLiteral("\\A")).toUtf8().constData()),
              ERROR_SUCCESS);
-    main_->list().setView(platform::lvwList);
+    main_->list().setView(ui::lvwList);
     main_->New_Refresh();
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ListItems().Count(), 1);
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("1 Installed Programs"));
 }
@@ -281,12 +228,12 @@ void TestCatalogue::readingIsSeparateFromTheWidget()
     QVERIFY(test::addEntry(QStringLiteral("k2"), {{"DisplayName", "Two"}, {"Publisher", "P2"}}));
     QVERIFY(test::addEntry(QStringLiteral("k1"), {{"DisplayName", "One"}}));
     QVERIFY(test::addEntry(QStringLiteral("k3"), {{"UninstallString", "u3"}}));
-    const QList<UninstallEntry> all = ReadCatalogue();
+    const QList<product::UninstallEntry> all = ReadCatalogue();
     QCOMPARE(all.size(), 3);  // every subkey, in the registry's order
     QCOMPARE(all[0].RegistryName, QStringLiteral("k1"));
     QCOMPARE(all[2].UninstallString, QStringLiteral("u3"));
     QVERIFY(all[2].DisplayName.isEmpty());
-    const QList<UninstallEntry> listed = ListedEntries(all);
+    const QList<product::UninstallEntry> listed = ListedEntries(all);
     QCOMPARE(listed.size(), 2);
     QCOMPARE(listed[0].DisplayName, QStringLiteral("One"));
     QCOMPARE(listed[1].subItems(), (QStringList{NA, "k2", "P2", NA, NA, NA, NA}));
@@ -312,161 +259,6 @@ void TestCatalogue::windowLooks()
     // ORV_TEST_SCREENSHOTS=<folder> keeps a picture of the window for a person to look at.
     if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
         image.save(shots + QStringLiteral("/frmmain.png"));
-}
-
-void TestCatalogue::runModes()
-{
-    QCOMPARE(runModeFor({}), RunMode::Windows);
-    QCOMPARE(runModeFor({"--list"}), RunMode::List);
-    QCOMPARE(runModeFor({"--list", "x"}), RunMode::Usage);
-    QCOMPARE(runModeFor({"--help"}), RunMode::Usage);
-    QCOMPARE(runModeFor({"-l"}), RunMode::Usage);
-    QCOMPARE(runModeFor({""}), RunMode::Usage);
-}
-
-void TestCatalogue::winePrefixArgument_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QStringList>("remaining");
-    QTest::newRow("none") << QStringList{"--list"} << true << QString() << QStringList{"--list"};
-    QTest::newRow("folder after") << QStringList{"--wine-prefix", "/p", "--list"} << true << "/p" << QStringList{"--list"};
-    QTest::newRow("after --list") << QStringList{"--list", "--wine-prefix", "/p"} << true << "/p" << QStringList{"--list"};
-    QTest::newRow("with =") << QStringList{"--wine-prefix=/my prefix"} << true << "/my prefix" << QStringList{};
-    QTest::newRow("no folder") << QStringList{"--wine-prefix"} << false << QString() << QStringList{"--wine-prefix"};
-    QTest::newRow("empty folder") << QStringList{"--wine-prefix="} << false << QString() << QStringList{};
-}
-
-void TestCatalogue::winePrefixArgument()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, valid);
-    QFETCH(QString, prefix);
-    QFETCH(QStringList, remaining);
-    QString taken;
-    QCOMPARE(takeWinePrefix(arguments, taken), valid);
-    QCOMPARE(taken, prefix);
-    QCOMPARE(arguments, remaining);
-}
-
-void TestCatalogue::listCommandPrintsTheListsRows()
-{
-    QVERIFY(test::addEntry(QStringLiteral("{6E5B8F1D-3E02-4C2A-9E65-1B3B34C8A0E1}"), {{"DisplayName", "zeta Tool"}}));
-    QVERIFY(test::addEntry(QStringLiteral("Beta"), {{"DisplayName", "Beta App"}}));
-    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "ALPHA suite"}}));
-    QVERIFY(test::addEntry(QStringLiteral("Hidden"), {{"Publisher", "nobody"}}));
-    QVERIFY(test::addEntry(QStringLiteral("Unicode"), {{"DisplayName", "Éditeur ☃"}}));
-    main_ = new FrmMain;
-    QByteArray expected;
-    for (const Row& row : rowsOf(*main_))
-        expected += (row.key + QStringLiteral("|||") + row.text + u'\n').toUtf8();
-
-    const Run run = runProgram({"--list"}, environmentFor(registry_->folder()));
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, expected);
-    QCOMPARE(run.out, QByteArray("alpha|||ALPHA suite\nBeta|||Beta App\n"
-                                 "{6E5B8F1D-3E02-4C2A-9E65-1B3B34C8A0E1}|||zeta Tool\nUnicode|||Éditeur ☃\n"));
-    QVERIFY(run.err.isEmpty());
-}
-
-void TestCatalogue::listCommandUsageAndBadStore()
-{
-    for (const QStringList& args : {QStringList{"--lists"}, QStringList{"--list", "--list"}, QStringList{"-h"},
-                                    QStringList{"--wine-prefix", "--list"}}) {
-        const Run run = runProgram(args, environmentFor(registry_->folder()));
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
-    }
-    // A store that cannot be opened: a clear message and a non-zero exit.
-    QTemporaryDir dir;
-    const QString notAFolder = dir.filePath(QStringLiteral("plain-file"));
-    QFile f(notAFolder);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
-    const Run run = runProgram({"--list"}, environmentFor(notAFolder + QStringLiteral("/registry")));
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.contains("registry store cannot be opened"), run.err.constData());
-}
-
-void TestCatalogue::listCommandWithProtection_data()
-{
-    QTest::addColumn<int>("flag");
-    QTest::addColumn<int>("exitCode");
-    // The list is the program's own output: the password guards it as it
-    // guards the main window (only the flag 1 is on, as at start-up).
-    QTest::newRow("protection on") << 1 << 3;
-    QTest::newRow("protection off") << 0 << 0;
-    QTest::newRow("another number: off") << 2 << 0;
-}
-
-void TestCatalogue::listCommandWithProtection()
-{
-    QFETCH(int, flag);
-    QFETCH(int, exitCode);
-    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha"}}));
-    const QString desktop = QStringLiteral("Control Panel\\Desktop");
-    QVERIFY(test::createKey(HKEY_CURRENT_USER, desktop));
-    QVERIFY(test::setDword(HKEY_CURRENT_USER, desktop, "Orvintale Uninstaller", DWORD(flag)));
-    for (const QStringList& args : {QStringList{"--list"}, QStringList{"-platform", "offscreen", "--list"}}) {
-        const Run run = runProgram(args, environmentFor(registry_->folder()));
-        QCOMPARE(run.exitCode, exitCode);
-        if (exitCode == 0) {
-            QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
-            QVERIFY(!run.err.contains("protection"));
-        } else {
-            QVERIFY(run.out.isEmpty());
-            QVERIFY2(run.err.contains("password protection is on"), run.err.constData());
-        }
-    }
-}
-
-void TestCatalogue::qtOptionsGoToQt_data()
-{
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("exitCode");
-    // Qt takes its own options; what is left follows the program's rule.
-    QTest::newRow("-platform, --list") << QStringList{"-platform", "offscreen", "--list"} << 0;
-    QTest::newRow("-style=, --list") << QStringList{"--list", "-style=Fusion"} << 0;
-    QTest::newRow("-style, -reverse, bad word") << QStringList{"-style", "Fusion", "-reverse", "extra"} << 2;
-    QTest::newRow("not a Qt option") << QStringList{"-platform", "offscreen", "-h"} << 2;
-}
-
-void TestCatalogue::qtOptionsGoToQt()
-{
-    QFETCH(QStringList, args);
-    QFETCH(int, exitCode);
-    QVERIFY(test::addEntry(QStringLiteral("alpha"), {{"DisplayName", "Alpha"}}));
-    const Run run = runProgram(args, environmentFor(registry_->folder()));
-    QCOMPARE(run.exitCode, exitCode);
-    if (exitCode == 0) {
-        QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
-    } else {
-        QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
-    }
-}
-
-void TestCatalogue::windowsStartWithQtOptions()
-{
-    // With only Qt's options the windows start: the main window's load writes
-    // the first-run stamp into the store.
-    QProcess program;
-    QProcessEnvironment env = environmentFor(registry_->folder());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(PROGRAM_PATH), {"-platform", "offscreen", "-style", "Fusion"});
-    QVERIFY(program.waitForStarted());
-    const QString settings = QStringLiteral("Software\\Brekmoss Software\\Orvintale Uninstaller");
-    QTRY_VERIFY_WITH_TIMEOUT(test::readRaw(HKEY_LOCAL_MACHINE, settings, "Version").has_value() ||
-                                 program.state() == QProcess::NotRunning,
-                             20000);
-    const bool started = program.state() == QProcess::Running;
-    program.kill();
-    program.waitForFinished();
-    QVERIFY2(started, program.readAllStandardError().constData());
 }
 
 QTEST_MAIN(TestCatalogue)

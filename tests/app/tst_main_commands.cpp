@@ -3,22 +3,25 @@
 // menu's crossed icon items), the window state, the language message, the
 // source code link, and errors ignored where the commands drop them.
 
-#include "AppSettings.h"
-#include "DialogScript.h"
-#include "FrmMain.h"
-#include "FrmPopup.h"
-#include "ListView.h"
+#include "app/AppSettings.h"
+#include "app/FrmMain.h"
+#include "app/FrmPopup.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
 #include "MainWindowDriver.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "Check.h"
-#include "FrmOption.h"
-#include "XPButton.h"
+#include "options/FrmOption.h"
+#include "support/DialogScript.h"
+#include "support/Gui.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace orv;
@@ -46,7 +49,7 @@ QStringList describe(const QWidget* holder)
 
 }  // namespace
 
-class TestMainCommands : public QObject {
+class TestMainCommands : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -84,32 +87,20 @@ private:
     // "popup:<path>" (right-click menu of the list), "popup2:<path>" (the
     // backup tree's menu) or "dblclick".
     void run(const QString& source);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::shared_ptr<test::RecordingTargets> targets_;
-    QPointer<FrmMain> main_;
 };
 
 void TestMainCommands::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addSampleEntries());
     targets_ = std::make_shared<test::RecordingTargets>();
-    main_ = new FrmMain(nullptr, targets_);
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow(targets_));
 }
 
 void TestMainCommands::cleanup()
 {
-    QVERIFY(test::closeMainWindow(main_));
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestMainCommands::run(const QString& source)
@@ -343,10 +334,9 @@ void TestMainCommands::programTargetsOpenTheirWindows()
     QFETCH(bool, uninstallDialog);
     QFETCH(QStringList, expected);
     // The program's own targets in place of the recorder.
-    QVERIFY(test::closeMainWindow(main_));
-    main_ = new FrmMain;
-    QVERIFY(test::showActive(main_));
-    main_->Option()->ChkUninstall->setValue(uninstallDialog ? 1 : 0);
+    QVERIFY(closeMainWindow());
+    QVERIFY(openMainWindow());
+    test::control<orv::controls::Check>(*main_->Option(), "ChkUninstall")->setValue(uninstallDialog ? 1 : 0);
     if (selected)
         test::selectFirstRow(*main_);
     QCOMPARE(bool(main_->list().SelectedItem()), selected);
@@ -370,10 +360,10 @@ void TestMainCommands::viewCommandsKeepRowsAndSelection_data()
     QTest::addColumn<int>("view");
     // The View menu's "Small Icon" shows the large icons and "Large Icon"
     // the small ones.
-    QTest::newRow("View/Details") << "menu:View/Details" << platform::lvwIcon << platform::lvwReport;
-    QTest::newRow("View/List") << "menu:View/List" << platform::lvwReport << platform::lvwList;
-    QTest::newRow("View/Small Icon") << "menu:View/Small Icon" << platform::lvwReport << platform::lvwIcon;
-    QTest::newRow("View/Large Icon") << "menu:View/Large Icon" << platform::lvwReport << platform::lvwSmallIcon;
+    QTest::newRow("View/Details") << "menu:View/Details" << ui::lvwIcon << ui::lvwReport;
+    QTest::newRow("View/List") << "menu:View/List" << ui::lvwReport << ui::lvwList;
+    QTest::newRow("View/Small Icon") << "menu:View/Small Icon" << ui::lvwReport << ui::lvwIcon;
+    QTest::newRow("View/Large Icon") << "menu:View/Large Icon" << ui::lvwReport << ui::lvwSmallIcon;
 }
 
 void TestMainCommands::viewCommandsKeepRowsAndSelection()
@@ -389,7 +379,7 @@ void TestMainCommands::viewCommandsKeepRowsAndSelection()
     QCOMPARE(main_->list().View(), view);
     QCOMPARE(main_->list().ListItems().Count(), 3);
     QCOMPARE(main_->list().SelectedItem().Key(), selected);
-    QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
+    QCOMPARE(main_->list().SortOrder(), ui::lvwAscending);
 }
 
 void TestMainCommands::refreshLeavesNoRowSelected()
@@ -420,10 +410,10 @@ void TestMainCommands::refreshLeavesNoRowSelected()
 void TestMainCommands::refreshReturnsToDetails()
 {
     run("menu:View/Small Icon");
-    QCOMPARE(main_->list().View(), platform::lvwIcon);
+    QCOMPARE(main_->list().View(), ui::lvwIcon);
     QVERIFY(test::addEntry(QStringLiteral("delta"), {{"DisplayName", "Delta"}}));
     run("popup:Refresh");
-    QCOMPARE(main_->list().View(), platform::lvwReport);
+    QCOMPARE(main_->list().View(), ui::lvwReport);
     QCOMPARE(main_->list().ListItems().Count(), 4);  // read again from the registry
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("4 Installed Programs"));
 }
@@ -446,7 +436,9 @@ void TestMainCommands::rightClickOpensMenu()
     QFETCH(bool, onRow);
     QFETCH(bool, opens);
     const QPoint at = onRow ? test::firstRow(*main_).center() : test::emptySpace(*main_);
+    QSignalSpy presses(&main_->list(), &ui::ListView::MouseDown);
     test::pressOnList(*main_, Qt::MouseButton(button), at);
+    QTRY_COMPARE(presses.count(), 1);  // the list has handled the press
     QMenu* menu = main_->Popup()->Menu;
     if (opens) {
         QTRY_VERIFY(menu->isVisible());
@@ -455,7 +447,6 @@ void TestMainCommands::rightClickOpensMenu()
         QVERIFY2((menu->pos() - pointer).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(menu->x()).arg(menu->y())));
         menu->close();
     } else {
-        QTest::qWait(20);
         QVERIFY(!menu->isVisible());
     }
     if (button == Qt::LeftButton && onRow)
@@ -475,7 +466,7 @@ void TestMainCommands::minimizeAndRestore()
 void TestMainCommands::languageMessageOncePerClick()
 {
     test::selectFirstRow(*main_);
-    main_->list().setView(platform::lvwList);
+    main_->list().setView(ui::lvwList);
     for (int clicks = 1; clicks <= 2; ++clicks) {
         run("menu:Tool/language/Indonesia");
         QCOMPARE(messages_->requests.size(), clicks);
@@ -485,7 +476,7 @@ void TestMainCommands::languageMessageOncePerClick()
     QCOMPARE(request.buttons, platform::MsgButtons::Ok);
     QCOMPARE(request.title, QStringLiteral("Orvintale Uninstaller"));
     // Nothing else changes.
-    QCOMPARE(main_->list().View(), platform::lvwList);
+    QCOMPARE(main_->list().View(), ui::lvwList);
     QCOMPARE(main_->list().SelectedItem().Key(), QStringLiteral("alpha"));
     QCOMPARE(main_->menuBar()->actions().first()->text(), QStringLiteral("File"));
     QVERIFY(targets_->calls.isEmpty());

@@ -2,21 +2,23 @@
 // opened from the main window, acting on its list at once, keeping its state
 // across "&OK", and writing launchers for each shortcut place.
 
-#include "DialogScript.h"
-#include "FrmAbout.h"
-#include "FrmMain.h"
-#include "FrmOption.h"
-#include "ListRows.h"
-#include "ListView.h"
+#include "app/FrmAbout.h"
+#include "app/FrmMain.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
 #include "MainWindowDriver.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "Check.h"
-#include "XPFrame.h"
+#include "options/FrmOption.h"
+#include "support/DialogScript.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/ListView.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -32,7 +34,7 @@ using namespace orv::app;
 
 using test::rowTexts;
 
-class TestMainWindows : public QObject {
+class TestMainWindows : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -59,34 +61,18 @@ private slots:
 private:
     // Opens the options window from the "Options" button and runs inside in it.
     void inOptions(const std::function<void(options::FrmOption*)>& inside);
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<FrmMain> main_;
 };
 
 void TestMainWindows::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addSampleEntries());
-    main_ = new FrmMain;
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow());
 }
 
 void TestMainWindows::cleanup()
 {
-    QVERIFY(test::closeMainWindow(main_));
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestMainWindows::inOptions(const std::function<void(options::FrmOption*)>& inside)
@@ -200,15 +186,16 @@ void TestMainWindows::aboutBoxClosesFromEachPart()
         QCOMPARE(about->palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)));
-        QVERIFY(about->Label1->text().contains(QStringLiteral("Orvintale Uninstaller")));
-        QCOMPARE(about->cmdClose->caption(), QStringLiteral("&Close"));
-        QVERIFY(!about->cmdClose->focusRect());
+        QVERIFY(test::control<QLabel>(*about, "Label1")->text().contains(QStringLiteral("Orvintale Uninstaller")));
+        QCOMPARE(test::control<orv::controls::XPButton>(*about, "cmdClose")->caption(), QStringLiteral("&Close"));
+        QVERIFY(!test::control<orv::controls::XPButton>(*about, "cmdClose")->focusRect());
         // Centred on its owner.
         QVERIFY((about->geometry().center() - main_->geometry().center()).manhattanLength() <= 2);
         if (part == "button")
-            test::click(about->cmdClose);
+            test::click(test::control<orv::controls::XPButton>(*about, "cmdClose"));
         else if (part == "label")
-            test::click(about->Label1, about->Label1->rect().center());
+            test::click(test::control<QLabel>(*about, "Label1"),
+                        test::control<QLabel>(*about, "Label1")->rect().center());
         else
             test::click(about, QPoint(20, 90));
         closedByClick = !shown || !shown->isVisible();  // closing may already have deleted it
@@ -224,12 +211,12 @@ void TestMainWindows::aboutBoxClosesFromEachPart()
 void TestMainWindows::optionsWindowStartsHiddenWithUninstallDialogOn()
 {
     // Read before the window was ever opened: created hidden with its start values.
-    QCOMPARE(main_->ChkUninstallValue(), 1);
+    QCOMPARE(main_->showsUninstallDialog(), true);
     options::FrmOption* option = main_->Option();
     QVERIFY(!option->isVisible());
     QCOMPARE(main_->Option(), option);
     QCOMPARE(option->parentWidget(), main_.data());
-    QVERIFY(option->OptDetail->isChecked());
+    QVERIFY(test::control<QRadioButton>(*option, "OptDetail")->isChecked());
 }
 
 void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
@@ -238,24 +225,24 @@ void TestMainWindows::optionsWindowKeepsItsStateAcrossOk()
     inOptions([&](options::FrmOption* option) {
         first = option;
         QVERIFY(option->isModal());
-        test::click(option->OptList);
-        test::click(option->ChkUninstall);
-        test::click(option->Option1[2]);
-        test::click(option->cmdOK);
+        test::click(test::control<QRadioButton>(*option, "OptList"));
+        test::click(test::control<orv::controls::Check>(*option, "ChkUninstall"));
+        test::click(test::control<QRadioButton>(*option, "Option1(2)"));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
         QVERIFY(!option->isVisible());
     });
     QVERIFY(first);  // "&OK" only hides it
-    QCOMPARE(main_->ChkUninstallValue(), 0);
+    QCOMPARE(main_->showsUninstallDialog(), false);
     // A view chosen elsewhere is not shown by the options window.
     QVERIFY(test::choose(main_->menuBar(), "View/Details"));
     test::DialogScript dialogs;
     dialogs.next("FrmOption", [&](QDialog& dialog) {
         auto* option = qobject_cast<options::FrmOption*>(&dialog);
         QCOMPARE(option, first.data());
-        QVERIFY(option->OptList->isChecked());
-        QCOMPARE(option->ChkUninstall->storedValue(), 0);
-        QVERIFY(option->Option1[2]->isChecked());
-        test::click(option->cmdOK);
+        QVERIFY(test::control<QRadioButton>(*option, "OptList")->isChecked());
+        QCOMPARE(test::control<orv::controls::Check>(*option, "ChkUninstall")->storedValue(), 0);
+        QVERIFY(test::control<QRadioButton>(*option, "Option1(2)")->isChecked());
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QVERIFY(test::choose(main_->menuBar(), "Tool/Options"));
     QCOMPARE(dialogs.opened, QStringList{"FrmOption"});
@@ -265,22 +252,24 @@ void TestMainWindows::optionViewsActOnTheListAtOnce_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("view");
-    QTest::newRow("Details") << 0 << platform::lvwReport;
-    QTest::newRow("List") << 1 << platform::lvwList;
-    QTest::newRow("Small Icon") << 2 << platform::lvwSmallIcon;
-    QTest::newRow("Large Icon") << 3 << platform::lvwIcon;
+    QTest::newRow("Details") << 0 << ui::lvwReport;
+    QTest::newRow("List") << 1 << ui::lvwList;
+    QTest::newRow("Small Icon") << 2 << ui::lvwSmallIcon;
+    QTest::newRow("Large Icon") << 3 << ui::lvwIcon;
 }
 
 void TestMainWindows::optionViewsActOnTheListAtOnce()
 {
     QFETCH(int, button);
     QFETCH(int, view);
-    main_->list().setView(button == 0 ? platform::lvwList : platform::lvwReport);
+    main_->list().setView(button == 0 ? ui::lvwList : ui::lvwReport);
     inOptions([&](options::FrmOption* option) {
-        QRadioButton* buttons[] = {option->OptDetail, option->OptList, option->OptIconKecil, option->OptIconBesar};
+        QRadioButton* buttons[] = {
+            test::control<QRadioButton>(*option, "OptDetail"), test::control<QRadioButton>(*option, "OptList"),
+            test::control<QRadioButton>(*option, "OptIconKecil"), test::control<QRadioButton>(*option, "OptIconBesar")};
         test::click(buttons[button]);
         QCOMPARE(main_->list().View(), view);  // before "&OK"
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QCOMPARE(main_->list().View(), view);
 }
@@ -290,13 +279,13 @@ void TestMainWindows::sortDirectionFlipsTheRows()
     const QStringList ascending = {"Alpha Suite", "Beta Tool", "gamma player"};
     QCOMPARE(rowTexts(main_->list()), ascending);
     inOptions([&](options::FrmOption* option) {
-        test::click(option->chkUrut);  // checked: ascending
-        QCOMPARE(main_->list().SortOrder(), platform::lvwAscending);
+        test::click(test::control<orv::controls::Check>(*option, "chkUrut"));  // checked: ascending
+        QCOMPARE(main_->list().SortOrder(), ui::lvwAscending);
         QCOMPARE(rowTexts(main_->list()), ascending);
-        test::click(option->chkUrut);  // unchecked: descending, at once
-        QCOMPARE(main_->list().SortOrder(), platform::lvwDescending);
+        test::click(test::control<orv::controls::Check>(*option, "chkUrut"));  // unchecked: descending, at once
+        QCOMPARE(main_->list().SortOrder(), ui::lvwDescending);
         QCOMPARE(rowTexts(main_->list()), (QStringList{"gamma player", "Beta Tool", "Alpha Suite"}));
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
 }
 
@@ -315,9 +304,9 @@ void TestMainWindows::shortcutLaunchersInEachPlace()
     QFETCH(int, place);
     QFETCH(QString, folder);
     inOptions([&](options::FrmOption* option) {
-        test::click(option->Option1[place]);
-        test::click(option->cmdApply);
-        test::click(option->cmdOK);
+        test::click(test::control<QRadioButton>(*option, QStringLiteral("Option1(%1)").arg(place)));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdApply"));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests[0].text, QStringLiteral("Success for Create Shortcut!"));
@@ -350,10 +339,10 @@ void TestMainWindows::unwritableShortcutPlaceReportsError()
     blocker.close();
     bool stillOpen = false;
     inOptions([&](options::FrmOption* option) {
-        test::click(option->Option1[0]);
-        test::click(option->cmdApply);
+        test::click(test::control<QRadioButton>(*option, "Option1(0)"));
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdApply"));
         stillOpen = option->isVisible();
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     QVERIFY(stillOpen);
     QCOMPARE(messages_->requests.size(), 1);

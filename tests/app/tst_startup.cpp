@@ -2,20 +2,23 @@
 // hand-over for each protection switch, the first-run stamp, the main
 // window's unload, and the manifest's bytes and failure message.
 
-#include "AppSettings.h"
-#include "Files.h"
-#include "RegistryFixtures.h"
-#include "FrmMain.h"
-#include "FrmSplash.h"
-#include "ListView.h"
-#include "Manifest.h"
-#include "MessageRecorder.h"
-#include "PasswordHash.h"
-#include "ProgramFolder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "UiPlatform.h"
-#include "frmLogin.h"
+#include "app/AppSettings.h"
+#include "app/FrmMain.h"
+#include "app/FrmSplash.h"
+#include "app/Manifest.h"
+#include "platform/ProgramFolder.h"
+#include "product/MakerSettings.h"
+#include "protection/frmLogin.h"
+#include "protection/PasswordHash.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
+#include "ui/ListView.h"
+#include "ui/UiPlatform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -98,7 +101,7 @@ private:
 
 using orv::test::readFile;
 
-class TestStartup : public QObject {
+class TestStartup : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -119,25 +122,17 @@ private slots:
     void manifestUnderANewExecutableName();
 
 private:
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
 };
 
 void TestStartup::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
 }
 
 void TestStartup::cleanup()
 {
     closeEverything();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestStartup::routing_data()
@@ -172,10 +167,10 @@ void TestStartup::routing()
     QPointer<FrmSplash> splash = Main();
     QVERIFY(splash);
     QVERIFY(splash->isVisible());
-    QVERIFY(splash->tmrTimer->isActive());
+    QVERIFY(test::control<QTimer>(*splash, "tmrTimer")->isActive());
     splash->tmrTimer_Timer();
     QVERIFY(!splash || !splash->isVisible());  // unloaded before the next window shows
-    QVERIFY(!splash->tmrTimer->isActive());
+    QVERIFY(!test::control<QTimer>(*splash, "tmrTimer")->isActive());
     if (login) {
         // The login gate first; the main window is not loaded and nothing is stamped yet.
         QVERIFY(topLevel(QStringLiteral("frmLogin")) != nullptr);
@@ -184,8 +179,8 @@ void TestStartup::routing()
         // The real gate: the stored password opens the main window.
         auto* gate = qobject_cast<protection::frmLogin*>(topLevel(QStringLiteral("frmLogin")));
         QVERIFY(gate);
-        QTest::keyClicks(gate->txtPassword, QStringLiteral("Secret 1!"));
-        QTest::keyClick(gate->txtPassword, Qt::Key_Return);
+        QTest::keyClicks(test::control<QLineEdit>(*gate, "txtPassword"), QStringLiteral("Secret 1!"));
+        QTest::keyClick(test::control<QLineEdit>(*gate, "txtPassword"), Qt::Key_Return);
         QVERIFY(FrmMain::instance() != nullptr);
         QTRY_VERIFY(topLevel(QStringLiteral("frmLogin")) == nullptr);
     } else {
@@ -205,11 +200,11 @@ void TestStartup::splashWindow()
     QPointer<FrmSplash> splash = Main();
     QCOMPARE(splash->objectName(), QStringLiteral("FrmSplash"));
     QCOMPARE(splash->size(), QSize(254, 157));  // 3810 x 2355 twips
-    QCOMPARE(splash->Label1->text(), QStringLiteral("Orvintale Uninstaller"));
-    QCOMPARE(splash->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 192));
-    QVERIFY(splash->Label1->font().bold());
-    QCOMPARE(splash->Label1->font().pointSizeF(), 15.75);
-    QCOMPARE(splash->tmrTimer->interval(), 1000);
+    QCOMPARE(test::control<QLabel>(*splash, "Label1")->text(), QStringLiteral("Orvintale Uninstaller"));
+    QCOMPARE(test::control<QLabel>(*splash, "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    QVERIFY(test::control<QLabel>(*splash, "Label1")->font().bold());
+    QCOMPARE(test::control<QLabel>(*splash, "Label1")->font().pointSizeF(), 15.75);
+    QCOMPARE(test::control<QTimer>(*splash, "tmrTimer")->interval(), 1000);
     QCOMPARE(splash->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(splash->windowTitle().isEmpty());
     const QImage image = splash->grab().toImage();
@@ -223,7 +218,7 @@ void TestStartup::handOverAtTheSplashTimersTick()
 {
     EventOrder order({QStringLiteral("FrmSplash"), QStringLiteral("tmrTimer"), QStringLiteral("frmmain")});
     QPointer<FrmSplash> splash = Main();
-    QPointer<QTimer> timer = splash->tmrTimer;
+    QPointer<QTimer> timer = test::control<QTimer>(*splash, "tmrTimer");
     // Loaded: the one-second timer runs, and the splash window is all there is.
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 1000);
@@ -254,9 +249,9 @@ void TestStartup::firstRunStampValuesAndTypes()
     for (int i = 1; i < 7; ++i)
         QCOMPARE(values[i].type, REG_SZ);
     QCOMPARE(values[1].data, sz("Orvintale Inc"));
-    QCOMPARE(values[2].data, sz(kMakerEmail));
+    QCOMPARE(values[2].data, sz(product::kMakerEmail));
     QCOMPARE(values[3].data, sz("Orvintale Inc"));
-    QCOMPARE(values[4].data, sz(kMakerWebSite));
+    QCOMPARE(values[4].data, sz(product::kMakerWebSite));
     QCOMPARE(values[5].data, sz("Orvintale Uninstaller"));
     QCOMPARE(values[6].data, sz(QStringLiteral(TEST_PROJECT_VERSION)));  // CMake's project version
     QCOMPARE(QStringLiteral(TEST_PROJECT_VERSION), QStringLiteral("3.0.53"));
@@ -322,7 +317,7 @@ void TestStartup::manifestPath()
 void TestStartup::manifestWrittenWhenMissing()
 {
     QTemporaryDir dir;
-    const int calls = platform::initCommonControlsCalls();
+    const int calls = ui::initCommonControlsCalls();
     CheckManifest(dir.path(), QStringLiteral("orvintale-uninstaller"));
     const QByteArray bytes = readFile(dir.filePath(QStringLiteral("orvintale-uninstaller.exe.manifest")));
     QCOMPARE(bytes.size(), 553);
@@ -332,7 +327,7 @@ void TestStartup::manifestWrittenWhenMissing()
     for (char c : bytes)
         QVERIFY(uchar(c) < 128);
     QVERIFY(messages_->requests.isEmpty());
-    QCOMPARE(platform::initCommonControlsCalls(), calls + 1);
+    QCOMPARE(ui::initCommonControlsCalls(), calls + 1);
     // The default place: the program's folder and the executable's name.
     CheckManifest();
     QCOMPARE(readFile(platform::programFolder() + QStringLiteral("/tst_startup.exe.manifest")), kExpectedManifest);
@@ -346,11 +341,11 @@ void TestStartup::manifestPresentIsLeftAlone()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("wrong content");  // wrong content still counts as present
     f.close();
-    const int calls = platform::initCommonControlsCalls();
+    const int calls = ui::initCommonControlsCalls();
     CheckManifest(dir.path(), QStringLiteral("orvintale-uninstaller"));
     QCOMPARE(readFile(path), QByteArray("wrong content"));
     QVERIFY(messages_->requests.isEmpty());
-    QCOMPARE(platform::initCommonControlsCalls(), calls + 1);
+    QCOMPARE(ui::initCommonControlsCalls(), calls + 1);
 }
 
 void TestStartup::manifestUnwritableFolder()
@@ -360,7 +355,7 @@ void TestStartup::manifestUnwritableFolder()
     QFile blocker(dir.filePath(QStringLiteral("file")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const int calls = platform::initCommonControlsCalls();
+    const int calls = ui::initCommonControlsCalls();
     CheckManifest(dir.filePath(QStringLiteral("file/sub")), QStringLiteral("orvintale-uninstaller"));
     QCOMPARE(messages_->requests.size(), 1);
     const platform::MessageRequest& m = messages_->requests.first();
@@ -369,7 +364,7 @@ void TestStartup::manifestUnwritableFolder()
     QCOMPARE(m.title, QStringLiteral("Themeing Error!"));
     QCOMPARE(m.buttons, platform::MsgButtons::Ok);
     QCOMPARE(m.icon, platform::MsgIcon::Exclamation);
-    QCOMPARE(platform::initCommonControlsCalls(), calls);  // not called after a failure
+    QCOMPARE(ui::initCommonControlsCalls(), calls);  // not called after a failure
 }
 
 void TestStartup::manifestUnderANewExecutableName()

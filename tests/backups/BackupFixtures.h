@@ -4,9 +4,9 @@
 // with, every file under a folder (to see that nothing was written), and the
 // backup tree's rows.
 
-#include "RegistryFixtures.h"
-#include "RegistryStore.h"
-#include "TreeView.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/RegistryFixtures.h"
+#include "ui/TreeView.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -34,7 +34,7 @@ inline bool addRichEntry(const QString& key, const QString& displayName, bool wi
 // count entries "entry-00000"... with seven text values, in one change.
 inline bool addManyEntries(int count)
 {
-    platform::RegistryTransaction change;
+    regapi::RegistryTransaction change;
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("entry-%1").arg(i, 5, 10, QLatin1Char('0'));
         if (!addEntry(name, {{"DisplayName", "Program number " + QString::number(i)},
@@ -94,7 +94,7 @@ inline QStringList keyTree(const QString& subKey)
 }
 
 // The model index of the backup tree's root (child < 0) or of its child.
-inline QModelIndex treeRow(platform::TreeView* tree, int child = -1)
+inline QModelIndex treeRow(ui::TreeView* tree, int child = -1)
 {
     QAbstractItemModel* model = tree->itemView()->model();
     const QModelIndex root = model->index(0, 0);
@@ -102,7 +102,7 @@ inline QModelIndex treeRow(platform::TreeView* tree, int child = -1)
 }
 
 // The texts of the root's children, in order.
-inline QStringList treeFiles(platform::TreeView* tree)
+inline QStringList treeFiles(ui::TreeView* tree)
 {
     QStringList texts;
     const QModelIndex root = treeRow(tree);

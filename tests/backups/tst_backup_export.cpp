@@ -4,18 +4,19 @@
 // names, what a failed export leaves, backups that restore every value, and
 // imports that are refused whole with their line number.
 
-#include "AutoBackup.h"
-#include "BackupExport.h"
 #include "BackupFixtures.h"
-#include "BackupText.h"
-#include "Files.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
-#include "RegFileStore.h"
-#include "RegImport.h"
-#include "Shell.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
+#include "backups/AutoBackup.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupText.h"
+#include "backups/RegImport.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "regfile/RegFileStore.h"
+#include "support/Files.h"
+#include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ void TestBackupExport::exportIsTheToolsExport()
 void TestBackupExport::exportIntoAFolderWithSpaces()
 {
     const QString folder = home_->filePath("my programs/Orvintale Uninstaller");
-    qputenv("ORVINTALE_HOME", QFile::encodeName(folder));
+    test::ScopedEnv programFolder("ORVINTALE_HOME", QFile::encodeName(folder));
     QVERIFY(test::addRichEntry("Spaced Key", "Spaced"));
     const QString file = exportFilePath();
     QCOMPARE(file, folder + "/temp.tmp");
@@ -292,24 +293,25 @@ void TestBackupExport::malformedImportIsRefusedWhole()
 void TestBackupExport::regFilesOpenWithTheImportThatAsks()
 {
     // In the build tree the shell finds the importer beside the tools.
-    qunsetenv("ORVINTALE_REG_IMPORT");
-    const QStringList command = platform::registryImportCommand();
-    QCOMPARE(command.size(), 1);
-    QCOMPARE(QFileInfo(command[0]).canonicalFilePath(), QFileInfo(kImporter).canonicalFilePath());
+    {
+        test::ScopedEnv noImporter("ORVINTALE_REG_IMPORT");
+        const QStringList command = platform::registryImportCommand();
+        QCOMPARE(command.size(), 1);
+        QCOMPARE(QFileInfo(command[0]).canonicalFilePath(), QFileInfo(kImporter).canonicalFilePath());
+    }
 
     // The shell hands a .reg file (any case) to it, as one argument.
     const QString log = home_->filePath("opened.log");
     const QString fake = home_->filePath("fake-import");
     QVERIFY(test::writeFile(fake, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log.toUtf8() + "'\n"));
     QVERIFY(QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("ORVINTALE_REG_IMPORT", QFile::encodeName(fake));
+    test::ScopedEnv importer("ORVINTALE_REG_IMPORT", QFile::encodeName(fake));
     const QString backup = home_->filePath("Backup Registry/my app.REG");
     QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
     QVERIFY(test::writeFile(backup, encodeBackup(u"Windows Registry Editor Version 5.00\r\n")));
     platform::SystemShell shell;
     QVERIFY(shell.shellExecute({nullptr, QString(), backup, QString(), QString(), platform::SW_SHOWNORMAL}) > 32);
     QTRY_COMPARE(test::readFile(log), backup.toUtf8() + "\n");
-    qunsetenv("ORVINTALE_REG_IMPORT");
 }
 
 QTEST_GUILESS_MAIN(TestBackupExport)

@@ -3,11 +3,11 @@
 // text (encodings, line ends, the length limit), writing a backup in the
 // export's format, the folder's list, and Save's messages and answers.
 
-#include "BackupFolder.h"
-#include "BackupSave.h"
-#include "BackupText.h"
-#include "Files.h"
-#include "MessageRecorder.h"
+#include "backups/BackupFolder.h"
+#include "backups/BackupSave.h"
+#include "backups/BackupText.h"
+#include "support/Files.h"
+#include "support/MessageRecorder.h"
 
 #include <QDir>
 #include <QFile>

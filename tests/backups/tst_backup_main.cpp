@@ -5,26 +5,27 @@
 // entry over an existing one leave (and what happens when it cannot be
 // saved), and a restore whose import ends after the manager has closed.
 
+#include "app/FrmMain.h"
+#include "app/FrmPopup.h"
 #include "BackupFixtures.h"
-#include "BackupFolder.h"
-#include "BackupText.h"
-#include "Check.h"
-#include "DialogScript.h"
-#include "Files.h"
-#include "FrmBackupRegistry.h"
-#include "FrmMain.h"
-#include "FrmPopup.h"
-#include "Gui.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "ListRows.h"
-#include "RegFileStore.h"
-#include "RegImport.h"
-#include "ScopedEnv.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "backups/BackupFolder.h"
+#include "backups/BackupText.h"
+#include "backups/FrmBackupRegistry.h"
+#include "backups/RegImport.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "regfile/RegFileStore.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -74,7 +75,7 @@ QStringList backupFiles()
 
 void selectRow(app::FrmMain& main, const QString& key)
 {
-    platform::ListView& list = main.list();
+    ui::ListView& list = main.list();
     for (int i = 1; i <= list.ListItems().Count(); ++i) {
         if (list.ListItems()(i).Key() == key) {
             QAbstractItemView* view = list.itemView();
@@ -87,8 +88,9 @@ void selectRow(app::FrmMain& main, const QString& key)
 // Opens Menu2 by a right click on the manager's tree and chooses an item.
 void chooseInTreeMenu(app::FrmMain& main, backups::FrmBackupRegistry& window, const QString& item, int row)
 {
-    QTreeView* view = window.TreeViewBackup->itemView();
-    const QPoint at = view->visualRect(test::treeRow(window.TreeViewBackup, row)).center();
+    QTreeView* view = test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView();
+    const QPoint at =
+        view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(window, "TreeViewBackup"), row)).center();
     QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
     QMenu* menu = main.Popup()->Menu2;
@@ -99,7 +101,7 @@ void chooseInTreeMenu(app::FrmMain& main, backups::FrmBackupRegistry& window, co
 
 }  // namespace
 
-class TestBackupMain : public QObject {
+class TestBackupMain : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -126,40 +128,22 @@ private:
                   const std::function<void(QDialog&)>& action);
     // Clicks the buttons named in the window, in order.
     static void clickButtons(QDialog& dialog, const QStringList& buttons);
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestBackupMain::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(home_->ok() && registry_->ok());
+    QVERIFY(setUpFixture());
     QVERIFY(test::addRichEntry("alpha", "Alpha Suite"));
     QVERIFY(test::addRichEntry("beta", "Beta Tool"));
     // A registration that the entry windows can delete: no subkeys.
     QVERIFY(test::addRichEntry("gamma", "Gamma Player", false));
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
-    main_ = new app::FrmMain;  // the program's own targets
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow());  // the program's own targets
 }
 
 void TestBackupMain::cleanup()
 {
     unblockBackups();
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestBackupMain::inWindow(const QString& key, const QString& command, const QString& window,
@@ -199,7 +183,7 @@ void TestBackupMain::backupCommandsOpenTheManager()
         auto* window = qobject_cast<backups::FrmBackupRegistry*>(&dialog);
         QVERIFY(window);
         QCOMPARE(window->parentWidget(), main_.data());
-        label = window->LblInformasi->text();
+        label = test::control<QLabel>(*window, "LblInformasi")->text();
         shown = window->wholeText();
     });
     if (fromListMenu) {
@@ -229,12 +213,13 @@ void TestBackupMain::treeMenuActsInTheOpenManager()
     test::DialogScript dialogs;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
         auto& window = static_cast<backups::FrmBackupRegistry&>(dialog);
-        QCOMPARE(window.TreeViewBackup->Nodes().Count(), 0);
+        QCOMPARE(test::control<orv::ui::TreeView>(window, "TreeViewBackup")->Nodes().Count(), 0);
         // Refresh fills the tree.
         chooseInTreeMenu(*main_, window, "Refresh", -1);
-        QCOMPARE(test::treeFiles(window.TreeViewBackup), (QStringList{"one.reg", "two.reg"}));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(window, "TreeViewBackup")),
+                 (QStringList{"one.reg", "two.reg"}));
         // Nothing selected: nothing to open.
-        window.TreeViewBackup->itemView()->selectionModel()->clear();
+        test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView()->selectionModel()->clear();
         main_->runCommand(app::Command::RestoreBackup);
         QCOMPARE(messages_->requests.size(), 1);
         QCOMPARE(messages_->requests[0].text, QStringLiteral("Nothing to open!"));
@@ -245,7 +230,7 @@ void TestBackupMain::treeMenuActsInTheOpenManager()
         chooseInTreeMenu(*main_, window, "Delete File Backup", 0);
         QCOMPARE(messages_->requests.size(), 2);
         QCOMPARE(messages_->requests[1].text, QStringLiteral("Are you sure remove Backup Registry : one.reg?"));
-        QCOMPARE(test::treeFiles(window.TreeViewBackup), QStringList{"two.reg"});
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(window, "TreeViewBackup")), QStringList{"two.reg"});
     });
     QVERIFY(test::choose(main_->menuBar(), "File/Backup uninstal registry"));
     QCOMPARE(dialogs.opened, QStringList{"FrmBackupRegistry"});
@@ -326,10 +311,11 @@ void TestBackupMain::removalLeavesABackupThatRestoresTheEntry()
     test::DialogScript dialogs;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
         auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
-        test::click(manager.chkBakup);
-        QCOMPARE(test::treeFiles(manager.TreeViewBackup), files);
-        QTreeView* view = manager.TreeViewBackup->itemView();
-        const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, 0)).center();
+        test::click(test::control<orv::controls::Check>(manager, "chkBakup"));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(manager, "TreeViewBackup")), files);
+        QTreeView* view = test::control<orv::ui::TreeView>(manager, "TreeViewBackup")->itemView();
+        const QPoint at =
+            view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"), 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(shell_->calls().opens.size(), 1);
@@ -529,12 +515,13 @@ void TestBackupMain::listIsReadAgainWhenTheImportEnds()
     // Restored by a double click; the manager is closed before the answer.
     inWindow(QString(), "File/Backup uninstal registry", "FrmBackupRegistry", [&](QDialog& dialog) {
         auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
-        test::click(manager.chkBakup);
-        QTreeView* view = manager.TreeViewBackup->itemView();
-        const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, 0)).center();
+        test::click(test::control<orv::controls::Check>(manager, "chkBakup"));
+        QTreeView* view = test::control<orv::ui::TreeView>(manager, "TreeViewBackup")->itemView();
+        const QPoint at =
+            view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"), 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        test::click(manager.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(manager, "LblBatal"));
     });
     QVERIFY(messages_->requests.isEmpty());
     QCOMPARE(test::rowTexts(main_->list()), (QStringList{"Alpha Suite", "Beta Tool"}));

@@ -1,27 +1,28 @@
 // The backup manager through its real controls, opened as the main window
-// opens it (Backup_Registry, then the modal window) over a stand-in main
+// opens it (Backup_Registry, then the modal window) over a fake main
 // window, with a temporary store and program folder and recording fakes for
 // message boxes and the shell.
 
-#include "BackupExport.h"
 #include "BackupFixtures.h"
-#include "BackupRoutines.h"
-#include "BackupSave.h"
-#include "BackupText.h"
-#include "Check.h"
-#include "DialogScript.h"
-#include "FakeMainHost.h"
-#include "Files.h"
-#include "FrmBackupRegistry.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
-#include "RegImport.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "backups/BackupExport.h"
+#include "backups/BackupRoutines.h"
+#include "backups/BackupSave.h"
+#include "backups/BackupText.h"
+#include "backups/FrmBackupRegistry.h"
+#include "backups/RegImport.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "platform/ProgramFolder.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -48,21 +49,23 @@ const QString kTool = QStringLiteral(ORV_REG_TOOL);
 // The text box's content as the manager was given it (CR LF line ends).
 QString boxText(const FrmBackupRegistry& window)
 {
-    QString text = window.TxtBackup->toPlainText();
+    QString text = test::control<QPlainTextEdit>(window, "TxtBackup")->toPlainText();
     return text.isEmpty() ? text : text.replace(u'\n', QStringLiteral("\r\n"));
 }
 
 void clickNode(FrmBackupRegistry& window, int child)
 {
-    QTreeView* view = window.TreeViewBackup->itemView();
-    const QRect rect = view->visualRect(test::treeRow(window.TreeViewBackup, child));
+    QTreeView* view = test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView();
+    const QRect rect =
+        view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(window, "TreeViewBackup"), child));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 void doubleClickNode(FrmBackupRegistry& window, int child)
 {
-    QTreeView* view = window.TreeViewBackup->itemView();
-    const QRect rect = view->visualRect(test::treeRow(window.TreeViewBackup, child));
+    QTreeView* view = test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView();
+    const QRect rect =
+        view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(window, "TreeViewBackup"), child));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
@@ -95,8 +98,9 @@ QByteArray lfFile(qsizetype bytes, QString* crLfText)
 QString tipAt(FrmBackupRegistry& window, int child)
 {
     QToolTip::hideText();
-    QTreeView* view = window.TreeViewBackup->itemView();
-    const QPoint at = view->visualRect(test::treeRow(window.TreeViewBackup, child)).center();
+    QTreeView* view = test::control<orv::ui::TreeView>(window, "TreeViewBackup")->itemView();
+    const QPoint at =
+        view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(window, "TreeViewBackup"), child)).center();
     QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -111,15 +115,15 @@ bool captionFits(const controls::Check* box)
 
 void save(FrmBackupRegistry& window, const QString& name)
 {
-    window.TxtSimpan->clear();
-    window.TxtSimpan->setFocus();
-    QTest::keyClicks(window.TxtSimpan, name);
-    test::click(window.LblOK);
+    test::control<QLineEdit>(window, "TxtSimpan")->clear();
+    test::control<QLineEdit>(window, "TxtSimpan")->setFocus();
+    QTest::keyClicks(test::control<QLineEdit>(window, "TxtSimpan"), name);
+    test::click(test::control<orv::controls::XPButton>(window, "LblOK"));
 }
 
 }  // namespace
 
-class TestFrmBackupRegistry : public QObject {
+class TestFrmBackupRegistry : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -160,24 +164,15 @@ private slots:
 private:
     // Opens the manager as the main window's commands do and runs action in it.
     void open(const std::function<void(FrmBackupRegistry&)>& action);
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::FakeMainHost> host_;
     std::unique_ptr<BackupRoutines> routines_;
 };
 
 void TestFrmBackupRegistry::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(home_->ok() && registry_->ok());
+    QVERIFY(setUpFixture());
     QVERIFY(test::addRichEntry("MyApp", "My Application"));
     QVERIFY(test::addRichEntry("Other Tool", "Other Tool"));
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
     host_ = std::make_unique<test::FakeMainHost>();
     QVERIFY(test::showActive(host_.get()));
     routines_ = std::make_unique<BackupRoutines>();
@@ -187,10 +182,7 @@ void TestFrmBackupRegistry::cleanup()
 {
     routines_.reset();
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestFrmBackupRegistry::open(const std::function<void(FrmBackupRegistry&)>& action)
@@ -223,42 +215,50 @@ void TestFrmBackupRegistry::opensWithTheSelectedEntrysExport()
         QCOMPARE(w.windowTitle(), QStringLiteral("Orvintale Uninstaller - Backup Registry"));
         QCOMPARE(w.size(), QSize(8535 / 15, 5640 / 15));
         QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup For : My Application"));
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(), QStringLiteral(">> Backup For : My Application"));
         QCOMPARE(w.wholeText(), exported);
         QCOMPARE(boxText(w), exported);
-        QVERIFY(w.TxtBackup->isReadOnly());
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->isReadOnly());
         QVERIFY(!QFileInfo::exists(exportFilePath()));  // read and deleted
         QVERIFY(QFileInfo(w.folder().path()).isDir());
         QCOMPARE(w.folder().path(), platform::programFolder() + "/Backup Registry");
         // The first display.
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("Check"));
-        QCOMPARE(w.chkBakup->storedValue(), 0);
-        QCOMPARE(w.CheckBSUS->storedValue(), 0);
-        QVERIFY(w.CheckBSUS->isEnabled());
-        QVERIFY(!w.LblBSUS->isEnabled());
-        QCOMPARE(w.LblBSUS->text(), QStringLiteral("Backup All Uninstall (Key)"));
-        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 0);
-        QVERIFY(w.TxtSimpan->text().isEmpty());
-        QVERIFY(!w.LblOK->isEnabled());
-        QCOMPARE(w.LblOK->caption(), QStringLiteral("&Save"));
-        QCOMPARE(w.LblBatal->caption(), QStringLiteral("&Close"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("File :"));
-        QCOMPARE(w.TreeViewBackup->toolTip(), QStringLiteral("Please double click for Export backup to Registry"));
-        QCOMPARE(w.TxtSimpan->toolTip(), QStringLiteral("Write file name for save"));
-        QVERIFY(w.Label2->text().startsWith("Warning : Please don't modify text on list registry."));
-        QCOMPARE(w.Label3->text(), QStringLiteral("Example >> ; Write new information "));
-        QCOMPARE(w.Timer1->interval(), 100);
-        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("Check"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->storedValue(), 0);
+        QCOMPARE(test::control<orv::controls::Check>(w, "CheckBSUS")->storedValue(), 0);
+        QVERIFY(test::control<orv::controls::Check>(w, "CheckBSUS")->isEnabled());
+        QVERIFY(!test::control<QLabel>(w, "LblBSUS")->isEnabled());
+        QCOMPARE(test::control<QLabel>(w, "LblBSUS")->text(), QStringLiteral("Backup All Uninstall (Key)"));
+        QCOMPARE(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes().Count(), 0);
+        QVERIFY(test::control<QLineEdit>(w, "TxtSimpan")->text().isEmpty());
+        QVERIFY(!test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
+        QCOMPARE(test::control<orv::controls::XPButton>(w, "LblOK")->caption(), QStringLiteral("&Save"));
+        QCOMPARE(test::control<orv::controls::XPButton>(w, "LblBatal")->caption(), QStringLiteral("&Close"));
+        QCOMPARE(test::control<QLabel>(w, "Label1")->text(), QStringLiteral("File :"));
+        QCOMPARE(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->toolTip(),
+                 QStringLiteral("Please double click for Export backup to Registry"));
+        QCOMPARE(test::control<QLineEdit>(w, "TxtSimpan")->toolTip(), QStringLiteral("Write file name for save"));
+        QVERIFY(test::control<QLabel>(w, "Label2")
+                    ->text()
+                    .startsWith("Warning : Please don't modify text on list registry."));
+        QCOMPARE(test::control<QLabel>(w, "Label3")->text(), QStringLiteral("Example >> ; Write new information "));
+        QCOMPARE(test::control<QTimer>(w, "Timer1")->interval(), 100);
+        QVERIFY(test::control<QTimer>(w, "Timer1")->isActive());
         // Every control is named for assistive technology.
-        for (QWidget* control : std::initializer_list<QWidget*>{w.CheckBSUS, w.chkBakup, w.TxtBackup, w.TxtSimpan,
-                                                                 w.TreeViewBackup, w.LblOK, w.LblBatal}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 test::control<orv::controls::Check>(w, "CheckBSUS"),
+                 test::control<orv::controls::Check>(w, "chkBakup"), test::control<QPlainTextEdit>(w, "TxtBackup"),
+                 test::control<QLineEdit>(w, "TxtSimpan"), test::control<orv::ui::TreeView>(w, "TreeViewBackup"),
+                 test::control<orv::controls::XPButton>(w, "LblOK"),
+                 test::control<orv::controls::XPButton>(w, "LblBatal")}) {
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
             QVERIFY(face);
             QVERIFY2(!face->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(w.CheckBSUS)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(test::control<orv::controls::Check>(w, "CheckBSUS"))
+                     ->text(QAccessible::Name),
                  QStringLiteral("Backup All Uninstall (Key)"));
-        test::click(w.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(w, "LblBatal"));
         QVERIFY(!w.isVisible());
     });
     QVERIFY(messages_->requests.isEmpty());
@@ -270,11 +270,13 @@ void TestFrmBackupRegistry::textsShowWholeInEveryMode()
     QVERIFY(host_->select("Other Tool"));
     open([&](FrmBackupRegistry& w) {
         QCOMPARE(test::textsThatDoNotFit(&w), QStringList());
-        test::click(w.CheckBSUS);
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(),
+                 QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
         QCOMPARE(test::textsThatDoNotFit(&w), QStringList());
-        test::click(w.chkBakup);
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Please double click for Export backup to Registry"));
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(),
+                 QStringLiteral(">> Please double click for Export backup to Registry"));
         QCOMPARE(test::textsThatDoNotFit(&w), QStringList());
     });
 }
@@ -286,8 +288,8 @@ void TestFrmBackupRegistry::noSelectionExportsNothingAndKeepsThePreviousLabel()
     host_->list->itemView()->selectionModel()->clear();
     QVERIFY(host_->selectedKey().isEmpty());
     open([&](FrmBackupRegistry& w) {
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup For : My Application"));
-        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(), QStringLiteral(">> Backup For : My Application"));
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().isEmpty());
         QVERIFY(w.wholeText().isEmpty());
     });
     QVERIFY(!QFileInfo::exists(exportFilePath()));
@@ -303,8 +305,8 @@ void TestFrmBackupRegistry::largeExportShowsUpToTheLimitAndSavesTheWhole()
     QVERIFY(exported.size() > 10 * kLoadTextLimit);
 
     open([&](FrmBackupRegistry& w) {
-        test::click(w.CheckBSUS);
-        QCOMPARE(w.CheckBSUS->storedValue(), 1);
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "CheckBSUS")->storedValue(), 1);
         QCOMPARE(messages_->requests.size(), 1);  // once
         const platform::MessageRequest& message = messages_->requests[0];
         QCOMPARE(message.text, "This File {" + platform::programFolder() + "/temp.tmp} too large to Open");
@@ -316,13 +318,14 @@ void TestFrmBackupRegistry::largeExportShowsUpToTheLimitAndSavesTheWhole()
         QCOMPARE(shown, readLines(exported, kLoadTextLimit).text);
         QVERIFY(shown.size() >= kLoadTextLimit && shown.size() < kLoadTextLimit + 200);
         QVERIFY(exported.startsWith(shown));
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
-        QVERIFY(w.LblBSUS->isEnabled());
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(),
+                 QStringLiteral(">> Backup for : All Uninstall (Key) on registry"));
+        QVERIFY(test::control<QLabel>(w, "LblBSUS")->isEnabled());
         QVERIFY(!QFileInfo::exists(exportFilePath()));
 
         save(w, "All Entries");
         QCOMPARE(messages_->requests.size(), 1);
-        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().isEmpty());
     });
     const QByteArray saved = test::readFile(platform::programFolder() + "/Backup Registry/all entries.reg");
     QCOMPARE(saved, encodeBackup(exported + "\r\n"));
@@ -340,9 +343,9 @@ void TestFrmBackupRegistry::saveWritesTheLowerCaseNameAndAsksBeforeReplacing()
         save(w, "MyApp");
         QVERIFY(messages_->requests.isEmpty());
         // Both boxes empty, Save disabled.
-        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
-        QVERIFY(w.TxtSimpan->text().isEmpty());
-        QVERIFY(!w.LblOK->isEnabled());
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().isEmpty());
+        QVERIFY(test::control<QLineEdit>(w, "TxtSimpan")->text().isEmpty());
+        QVERIFY(!test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
     });
     QCOMPARE(QDir(platform::programFolder() + "/Backup Registry").entryList(QDir::Files), QStringList{"myapp.reg"});
     const QByteArray first = test::readFile(target);
@@ -365,10 +368,10 @@ void TestFrmBackupRegistry::saveWritesTheLowerCaseNameAndAsksBeforeReplacing()
         // No: nothing changes, neither the file nor the window.
         QCOMPARE(test::readFile(target), first);
         QCOMPARE(w.wholeText(), second);
-        QCOMPARE(w.TxtSimpan->text(), QStringLiteral("MYAPP"));
-        QVERIFY(w.LblOK->isEnabled());
+        QCOMPARE(test::control<QLineEdit>(w, "TxtSimpan")->text(), QStringLiteral("MYAPP"));
+        QVERIFY(test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
         // Yes: replaced.
-        test::click(w.LblOK);
+        test::click(test::control<orv::controls::XPButton>(w, "LblOK"));
         QCOMPARE(messages_->requests.size(), 2);
         QCOMPARE(test::readFile(target), encodeBackup(second + "\r\n"));
         QVERIFY(second.contains("\"DisplayName\"=\"Renamed\""));
@@ -378,18 +381,18 @@ void TestFrmBackupRegistry::saveWritesTheLowerCaseNameAndAsksBeforeReplacing()
 void TestFrmBackupRegistry::saveFollowsTheName()
 {
     open([&](FrmBackupRegistry& w) {
-        QVERIFY(!w.LblOK->isEnabled());
-        w.TxtSimpan->setFocus();
-        QTest::keyClicks(w.TxtSimpan, "x");
-        QVERIFY(w.LblOK->isEnabled());
-        QTest::keyClick(w.TxtSimpan, Qt::Key_Backspace);
-        QVERIFY(!w.LblOK->isEnabled());
+        QVERIFY(!test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
+        test::control<QLineEdit>(w, "TxtSimpan")->setFocus();
+        QTest::keyClicks(test::control<QLineEdit>(w, "TxtSimpan"), "x");
+        QVERIFY(test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
+        QTest::keyClick(test::control<QLineEdit>(w, "TxtSimpan"), Qt::Key_Backspace);
+        QVERIFY(!test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
         // Enabled elsewhere, the timer's rule takes it back at its next tick.
-        w.LblOK->setEnabled(true);
-        QTRY_VERIFY(!w.LblOK->isEnabled());
+        test::control<orv::controls::XPButton>(w, "LblOK")->setEnabled(true);
+        QTRY_VERIFY(!test::control<orv::controls::XPButton>(w, "LblOK")->isEnabled());
         // Save of an empty text: the message, nothing written.
-        QTest::keyClicks(w.TxtSimpan, "empty");
-        test::click(w.LblOK);
+        QTest::keyClicks(test::control<QLineEdit>(w, "TxtSimpan"), "empty");
+        test::click(test::control<orv::controls::XPButton>(w, "LblOK"));
         QCOMPARE(messages_->requests.size(), 1);
         QCOMPARE(messages_->requests[0].text, QStringLiteral("List on text not found !!"));
         QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::Critical);
@@ -419,15 +422,15 @@ void TestFrmBackupRegistry::refusedNamesWriteNothingAnywhere()
     open([&](FrmBackupRegistry& w) {
         const QString text = w.wholeText();
         const auto before = test::filesUnder(home_->path());
-        w.TxtSimpan->setText(name);
-        test::click(w.LblOK);
+        test::control<QLineEdit>(w, "TxtSimpan")->setText(name);
+        test::click(test::control<orv::controls::XPButton>(w, "LblOK"));
         QCOMPARE(messages_->requests.size(), 1);
         QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::Critical);
         QVERIFY2(messages_->requests[0].text.contains("Type a"), qPrintable(messages_->requests[0].text));
         QCOMPARE(test::filesUnder(home_->path()), before);
         // The window keeps its text and name for another try.
         QCOMPARE(w.wholeText(), text);
-        QCOMPARE(w.TxtSimpan->text(), name);
+        QCOMPARE(test::control<QLineEdit>(w, "TxtSimpan")->text(), name);
         QVERIFY(w.isVisible());
     });
     QVERIFY(!QFileInfo::exists(home_->filePath("escaped.reg")));
@@ -438,17 +441,18 @@ void TestFrmBackupRegistry::listModeWithAnEmptyFolderShowsOnlyTheRoot()
 {
     QVERIFY(host_->select("MyApp"));
     open([&](FrmBackupRegistry& w) {
-        w.TxtSimpan->setText("typed");
-        test::click(w.chkBakup);
-        QCOMPARE(w.chkBakup->storedValue(), 1);
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("Back >>"));
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Please double click for Export backup to Registry"));
-        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
-        QVERIFY(w.TxtSimpan->text().isEmpty());
-        QCOMPARE(w.CheckBSUS->storedValue(), 0);
-        QVERIFY(!w.CheckBSUS->isEnabled());
-        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 1);
-        const platform::Node root = w.TreeViewBackup->Nodes()("r");
+        test::control<QLineEdit>(w, "TxtSimpan")->setText("typed");
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->storedValue(), 1);
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("Back >>"));
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(),
+                 QStringLiteral(">> Please double click for Export backup to Registry"));
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().isEmpty());
+        QVERIFY(test::control<QLineEdit>(w, "TxtSimpan")->text().isEmpty());
+        QCOMPARE(test::control<orv::controls::Check>(w, "CheckBSUS")->storedValue(), 0);
+        QVERIFY(!test::control<orv::controls::Check>(w, "CheckBSUS")->isEnabled());
+        QCOMPARE(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes().Count(), 1);
+        const ui::Node root = test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes()("r");
         QCOMPARE(root.Text(), QStringLiteral("File Reg Backup"));
         QCOMPARE(root.Image(), 3);
         QVERIFY(root.Expanded());
@@ -461,16 +465,17 @@ void TestFrmBackupRegistry::listModeShowsTheBackupsAlphabetically()
     for (const char* name : {"zeta.reg", "Alpha.REG", "beta.reg", "notes.txt"})
         QVERIFY(folder.save(name, encodeBackup(u"Windows Registry Editor Version 5.00\r\n")));
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
-        QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"Alpha.REG", "beta.reg", "zeta.reg"}));
-        const platform::Node root = w.TreeViewBackup->Nodes()("r");
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(w, "TreeViewBackup")),
+                 (QStringList{"Alpha.REG", "beta.reg", "zeta.reg"}));
+        const ui::Node root = test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes()("r");
         QVERIFY(root.Expanded());
         QCOMPARE(root.Children(), 3);
-        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 4);
+        QCOMPARE(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes().Count(), 4);
         // Back to a new backup: the tree is emptied.
-        test::click(w.chkBakup);
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
-        QCOMPARE(w.TreeViewBackup->Nodes().Count(), 0);
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("<< See list Backup"));
+        QCOMPARE(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes().Count(), 0);
     });
 }
 
@@ -481,19 +486,20 @@ void TestFrmBackupRegistry::clickedBackupSavesUnderAnotherName()
                                         "; a note\r\n\"A\"=\"1\"\r\n\r\n");
     QVERIFY(folder.save("first.reg", encodeBackup(text)));
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
         clickNode(w, 0);
         QCOMPARE(boxText(w), text);
         clickNode(w, -1);  // the root has no file
-        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().isEmpty());
         clickNode(w, 0);
         save(w, "Second");
         QVERIFY(messages_->requests.isEmpty());
-        QVERIFY(w.TxtBackup->toPlainText().isEmpty());
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().isEmpty());
         // Save only repaints the tree; Refresh lists the new file.
-        QCOMPARE(test::treeFiles(w.TreeViewBackup), QStringList{"first.reg"});
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(w, "TreeViewBackup")), QStringList{"first.reg"});
         w.RefreshTree();
-        QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"first.reg", "second.reg"}));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(w, "TreeViewBackup")),
+                 (QStringList{"first.reg", "second.reg"}));
     });
     QCOMPARE(test::readFile(folder.filePath("second.reg")), encodeBackup(text + "\r\n"));
 }
@@ -515,9 +521,9 @@ void TestFrmBackupRegistry::deleteAsksAndRefills()
         QVERIFY(folder.save(name, "x"));
     messages_->answers.enqueue(platform::MsgAnswer(answer));
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
         clickNode(w, 1);
-        QCOMPARE(w.TreeViewBackup->SelectedItem().Text(), QStringLiteral("b.reg"));
+        QCOMPARE(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->SelectedItem().Text(), QStringLiteral("b.reg"));
         routines_->Hapus();  // the tree menu's "Delete File Backup"
         QCOMPARE(messages_->requests.size(), 1);
         const platform::MessageRequest& question = messages_->requests[0];
@@ -525,8 +531,8 @@ void TestFrmBackupRegistry::deleteAsksAndRefills()
         QCOMPARE(question.icon, platform::MsgIcon::Information);
         QCOMPARE(question.buttons, platform::MsgButtons::YesNo);
         QCOMPARE(question.title, QStringLiteral("Delete"));
-        QCOMPARE(test::treeFiles(w.TreeViewBackup), left);
-        QVERIFY(w.TreeViewBackup->Nodes()("r").Expanded());
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(w, "TreeViewBackup")), left);
+        QVERIFY(test::control<orv::ui::TreeView>(w, "TreeViewBackup")->Nodes()("r").Expanded());
     });
     QCOMPARE(folder.files(), left);
 }
@@ -545,13 +551,13 @@ void TestFrmBackupRegistry::deleteWithoutAFileDeletesNothing()
     QVERIFY(folder.save("a.reg", "x"));
     const auto before = test::filesUnder(home_->path());
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
         if (selectRoot)
             clickNode(w, -1);
         routines_->Hapus();
         routines_->kembalikan_registry();
         QVERIFY(w.isVisible());
-        QCOMPARE(test::treeFiles(w.TreeViewBackup), QStringList{"a.reg"});
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(w, "TreeViewBackup")), QStringList{"a.reg"});
     });
     QCOMPARE(test::filesUnder(home_->path()), before);
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -570,7 +576,7 @@ void TestFrmBackupRegistry::restoreHandsTheBackupToTheShell()
     const BackupFolder folder = BackupFolder::ofProgram();
     QVERIFY(folder.save("my app.reg", "x"));
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
         doubleClickNode(w, 0);
         QCOMPARE(shell_->calls().opens.size(), 1);
         routines_->kembalikan_registry();  // the tree menu's "Export Backup Registry"
@@ -605,25 +611,25 @@ void TestFrmBackupRegistry::switchingBackExportsTheSelectedEntryAgain()
     open([&](FrmBackupRegistry& w) {
         const QString entry = w.wholeText();
         QVERIFY(!entry.contains("Other Tool"));
-        test::click(w.CheckBSUS);
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
         QVERIFY(w.wholeText().contains("\\Other Tool]"));
         QVERIFY(w.wholeText().contains("\\MyApp]"));
-        test::click(w.chkBakup);  // list mode
-        QCOMPARE(w.CheckBSUS->storedValue(), 0);
-        QVERIFY(!w.CheckBSUS->isEnabled());
-        test::click(w.chkBakup);  // back
-        QCOMPARE(w.chkBakup->storedValue(), 0);
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
-        QVERIFY(w.CheckBSUS->isEnabled());
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));  // list mode
+        QCOMPARE(test::control<orv::controls::Check>(w, "CheckBSUS")->storedValue(), 0);
+        QVERIFY(!test::control<orv::controls::Check>(w, "CheckBSUS")->isEnabled());
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));  // back
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->storedValue(), 0);
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("<< See list Backup"));
+        QVERIFY(test::control<orv::controls::Check>(w, "CheckBSUS")->isEnabled());
         QCOMPARE(w.wholeText(), entry);
         QCOMPARE(boxText(w), entry);
-        QCOMPARE(w.LblInformasi->text(), QStringLiteral(">> Backup For : My Application"));
+        QCOMPARE(test::control<QLabel>(w, "LblInformasi")->text(), QStringLiteral(">> Backup For : My Application"));
 
         // All entries, then the box unchecked by a click: the entry again.
-        test::click(w.CheckBSUS);
-        QVERIFY(w.LblBSUS->isEnabled());
-        test::click(w.CheckBSUS);
-        QVERIFY(!w.LblBSUS->isEnabled());
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
+        QVERIFY(test::control<QLabel>(w, "LblBSUS")->isEnabled());
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
+        QVERIFY(!test::control<QLabel>(w, "LblBSUS")->isEnabled());
         QCOMPARE(w.wholeText(), entry);
         QVERIFY(!QFileInfo::exists(exportFilePath()));
     });
@@ -633,8 +639,8 @@ void TestFrmBackupRegistry::switchingBackExportsTheSelectedEntryAgain()
 void TestFrmBackupRegistry::rightClickOnTheTreeShowsTheBackupMenu()
 {
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
-        QTreeView* view = w.TreeViewBackup->itemView();
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QTreeView* view = test::control<orv::ui::TreeView>(w, "TreeViewBackup")->itemView();
         const QPoint at(view->viewport()->width() / 2, view->viewport()->height() - 5);
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
@@ -662,7 +668,7 @@ void TestFrmBackupRegistry::anErrorInTheManagerStillUnloadsIt()
     {
         test::DialogScript dialogs;
         dialogs.next(QStringLiteral("FrmBackupRegistry"), [](QDialog& dialog) {
-            test::click(static_cast<FrmBackupRegistry&>(dialog).chkBakup);  // list mode
+            test::click(test::control<orv::controls::Check>(dialog, "chkBakup"));  // list mode
             throw std::runtime_error("failure in the window");
         });
         routines_->Backup_Registry(*host_);
@@ -671,7 +677,7 @@ void TestFrmBackupRegistry::anErrorInTheManagerStillUnloadsIt()
     QVERIFY(!routines_->manager());
     // The next opening starts afresh, with the entry's export.
     open([](FrmBackupRegistry& w) {
-        QCOMPARE(w.chkBakup->storedValue(), 0);
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->storedValue(), 0);
         QVERIFY(w.wholeText().contains("\\MyApp]"));
     });
 }
@@ -694,7 +700,7 @@ void TestFrmBackupRegistry::restoreRoundTrip()
     QVERIFY(test::writeFile(file, encodeBackup(text)));
 
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
         doubleClickNode(w, 0);
     });
     QCOMPARE(shell_->calls().opens.size(), 1);
@@ -734,7 +740,7 @@ void TestFrmBackupRegistry::saveNeverWritesThroughALink()
         // The link counts as an existing backup: asked first, then replaced.
         QCOMPARE(messages_->requests.size(), 1);
         QCOMPARE(messages_->requests[0].text, replaceQuestion("myapp.reg"));
-        QVERIFY(w.TxtSimpan->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(w, "TxtSimpan")->text().isEmpty());
     });
     if (dangling)
         QVERIFY(!QFileInfo::exists(outside));
@@ -765,7 +771,7 @@ void TestFrmBackupRegistry::exportFileIsNeverWrittenThroughALink()
     QVERIFY(QFile::link(outside, exportFilePath()));
     open([&](FrmBackupRegistry& w) {
         QVERIFY(w.wholeText().contains("\\MyApp]\r\n"));
-        test::click(w.CheckBSUS);
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
         QVERIFY(w.wholeText().contains("\\Other Tool]\r\n"));
     });
     if (dangling)
@@ -805,7 +811,7 @@ void TestFrmBackupRegistry::longTextsStopReadingAtTheLimit()
     qint64 before = bytesRead();
     open([&](FrmBackupRegistry& w) {
         if (inTheList) {
-            test::click(w.chkBakup);
+            test::click(test::control<orv::controls::Check>(w, "chkBakup"));
             before = bytesRead();
             clickNode(w, 0);
         }
@@ -841,7 +847,7 @@ void TestFrmBackupRegistry::failedExportSaysWhyAndSavesNothing()
         if (allEntries) {
             QVERIFY(messages_->requests.isEmpty());
             QVERIFY(RegDeleteTreeA(HKEY_LOCAL_MACHINE, gone.toUtf8().constData()) == ERROR_SUCCESS);
-            test::click(w.CheckBSUS);
+            test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
         }
         // The export says why it failed; the manager shows no text.
         QCOMPARE(messages_->requests.size(), 1);
@@ -850,13 +856,13 @@ void TestFrmBackupRegistry::failedExportSaysWhyAndSavesNothing()
         QVERIFY2(failure.text.contains("could not be exported"), qPrintable(failure.text));
         QVERIFY2(failure.text.contains(gone), qPrintable(failure.text));
         QVERIFY2(failure.text.contains("does not exist"), qPrintable(failure.text));
-        QVERIFY(w.TxtBackup->toPlainText().trimmed().isEmpty());
+        QVERIFY(test::control<QPlainTextEdit>(w, "TxtBackup")->toPlainText().trimmed().isEmpty());
         // Save refuses a text without content, and writes nothing.
         save(w, "Empty");
         QCOMPARE(messages_->requests.size(), 2);
         QCOMPARE(messages_->requests[1].text, QStringLiteral("List on text not found !!"));
         QVERIFY(w.isVisible());
-        QCOMPARE(w.TxtSimpan->text(), QStringLiteral("Empty"));
+        QCOMPARE(test::control<QLineEdit>(w, "TxtSimpan")->text(), QStringLiteral("Empty"));
     });
     QVERIFY(BackupFolder::ofProgram().files().isEmpty());
 }
@@ -874,18 +880,19 @@ void TestFrmBackupRegistry::modeCaptionFitsAfterEveryToggle()
     } restore{desktop};
     QVERIFY(host_->select("MyApp"));
     open([&](FrmBackupRegistry& w) {
-        QVERIFY(captionFits(w.chkBakup));
-        test::click(w.chkBakup);
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("Back >>"));
-        QVERIFY(captionFits(w.chkBakup));
-        test::click(w.chkBakup);
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
-        QVERIFY2(captionFits(w.chkBakup), qPrintable(w.chkBakup->font().toString()));
-        test::click(w.CheckBSUS);
-        QCOMPARE(w.chkBakup->caption(), QStringLiteral("<< See list Backup"));
-        QVERIFY(captionFits(w.chkBakup));
-        test::click(w.chkBakup);
-        QVERIFY(captionFits(w.chkBakup));
+        QVERIFY(captionFits(test::control<orv::controls::Check>(w, "chkBakup")));
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("Back >>"));
+        QVERIFY(captionFits(test::control<orv::controls::Check>(w, "chkBakup")));
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("<< See list Backup"));
+        QVERIFY2(captionFits(test::control<orv::controls::Check>(w, "chkBakup")),
+                 qPrintable(test::control<orv::controls::Check>(w, "chkBakup")->font().toString()));
+        test::click(test::control<orv::controls::Check>(w, "CheckBSUS"));
+        QCOMPARE(test::control<orv::controls::Check>(w, "chkBakup")->caption(), QStringLiteral("<< See list Backup"));
+        QVERIFY(captionFits(test::control<orv::controls::Check>(w, "chkBakup")));
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QVERIFY(captionFits(test::control<orv::controls::Check>(w, "chkBakup")));
     });
 }
 
@@ -896,12 +903,13 @@ void TestFrmBackupRegistry::cutNodeNamesShowWholeAsTooltips()
     QVERIFY(folder.save("a.reg", "x"));
     QVERIFY(folder.save(longName, "x"));
     open([&](FrmBackupRegistry& w) {
-        test::click(w.chkBakup);
-        QCOMPARE(test::treeFiles(w.TreeViewBackup), (QStringList{"a.reg", longName}));
+        test::click(test::control<orv::controls::Check>(w, "chkBakup"));
+        QCOMPARE(test::treeFiles(test::control<orv::ui::TreeView>(w, "TreeViewBackup")),
+                 (QStringList{"a.reg", longName}));
         QCOMPARE(tipAt(w, 1), longName);
         // A name shown whole, and the root, keep the tree's own tooltip.
-        QCOMPARE(tipAt(w, 0), w.TreeViewBackup->toolTip());
-        QCOMPARE(tipAt(w, -1), w.TreeViewBackup->toolTip());
+        QCOMPARE(tipAt(w, 0), test::control<orv::ui::TreeView>(w, "TreeViewBackup")->toolTip());
+        QCOMPARE(tipAt(w, -1), test::control<orv::ui::TreeView>(w, "TreeViewBackup")->toolTip());
         QToolTip::hideText();
     });
 }

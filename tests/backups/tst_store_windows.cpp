@@ -5,22 +5,22 @@
 // tests/support/answer). Every change of every process shows after Refresh,
 // the restored entries come back, and the store stays whole.
 
+#include "app/FrmMain.h"
+#include "app/FrmPopup.h"
 #include "BackupFixtures.h"
-#include "Check.h"
-#include "DialogScript.h"
-#include "Files.h"
-#include "FrmBackupRegistry.h"
-#include "FrmMain.h"
-#include "FrmPopup.h"
-#include "Gui.h"
-#include "ListRows.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "RegistryStore.h"
-#include "ScopedEnv.h"
-#include "StoreFiles.h"
-#include "TempHome.h"
-#include "XPButton.h"
+#include "backups/FrmBackupRegistry.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
+#include "support/StoreFiles.h"
+#include "support/TempHome.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -46,7 +46,7 @@ int runTool(const QStringList& arguments)
 
 void removeInWindow(app::FrmMain& main, const QString& key)
 {
-    platform::ListView& list = main.list();
+    ui::ListView& list = main.list();
     for (int i = 1; i <= list.ListItems().Count(); ++i) {
         if (list.ListItems()(i).Key() == key) {
             QAbstractItemView* view = list.itemView();
@@ -82,12 +82,12 @@ void TestStoreWindows::outsideChangesAndRestoresBesideTheOpenWindow()
     QTemporaryDir dir;
     const QString folder = dir.filePath("registry");
     // A store that exists before the program starts, as a user's does.
-    QVERIFY(platform::useRegistryFolder(folder));
+    QVERIFY(regapi::useRegistryFolder(folder));
     QVERIFY(test::addRichEntry("alpha", "Alpha Suite", false));
     QVERIFY(test::addRichEntry("beta", "Beta Tool", false));
     QVERIFY(test::addRichEntry("gamma", "Gamma Player", false));
-    platform::setRegistry(nullptr);
-    QVERIFY(platform::useRegistryFolder(folder));
+    regapi::setRegistry(nullptr);
+    QVERIFY(regapi::useRegistryFolder(folder));
     test::ScopedEnv store("ORVINTALE_REGISTRY", QFile::encodeName(folder));
     test::ScopedEnv importer("ORVINTALE_REG_IMPORT", ORV_REG_IMPORT);
     test::ScopedEnv plugins("QT_PLUGIN_PATH", ORV_ANSWER_PLUGIN_PATH);
@@ -116,12 +116,14 @@ void TestStoreWindows::outsideChangesAndRestoresBesideTheOpenWindow()
     test::DialogScript dialogs;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
         auto& manager = static_cast<backups::FrmBackupRegistry&>(dialog);
-        test::click(manager.chkBakup);
-        const QStringList files = test::treeFiles(manager.TreeViewBackup);
+        test::click(test::control<orv::controls::Check>(manager, "chkBakup"));
+        const QStringList files = test::treeFiles(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"));
         QCOMPARE(files.size(), 2);
-        QTreeView* view = manager.TreeViewBackup->itemView();
+        QTreeView* view = test::control<orv::ui::TreeView>(manager, "TreeViewBackup")->itemView();
         for (int row = 0; row < files.size(); ++row) {
-            const QPoint at = view->visualRect(test::treeRow(manager.TreeViewBackup, row)).center();
+            const QPoint at =
+                view->visualRect(test::treeRow(test::control<orv::ui::TreeView>(manager, "TreeViewBackup"), row))
+                    .center();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
             QTRY_VERIFY_WITH_TIMEOUT(QString::fromUtf8(test::readFile(answered)).count("were added to the registry") ==
@@ -141,13 +143,13 @@ void TestStoreWindows::outsideChangesAndRestoresBesideTheOpenWindow()
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(main.isNull());
-    platform::setRegistry(nullptr);
+    regapi::setRegistry(nullptr);
     QCOMPARE(test::storeIntegrity(QDir(folder).filePath("machine.db")), QString("ok"));
     QCOMPARE(test::storeIntegrity(QDir(folder).filePath("user.db")), QString("ok"));
-    QVERIFY(platform::useRegistryFolder(folder));
+    QVERIFY(regapi::useRegistryFolder(folder));
     QCOMPARE(test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall),
              (QStringList{"alpha", "beta", "gamma", "outside"}));
-    platform::setRegistry(nullptr);
+    regapi::setRegistry(nullptr);
 }
 
 QTEST_MAIN(TestStoreWindows)

@@ -1,9 +1,9 @@
 // The image check box: its twelve pictures, toggling by mouse, hover over
 // picture and caption, the enabling rule, layout and stored properties.
 
-#include "Check.h"
-#include "CheckPictures.h"
-#include "ParkedPointer.h"
+#include "controls/Check.h"
+#include "controls/CheckPictures.h"
+#include "support/ParkedPointer.h"
 
 #include <QtTest>
 

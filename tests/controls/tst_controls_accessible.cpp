@@ -1,8 +1,8 @@
 // What screen readers and desktop automation see of the three controls.
 
-#include "Check.h"
-#include "XPButton.h"
-#include "XPFrame.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
 
 #include <QAccessible>
 #include <QtTest>

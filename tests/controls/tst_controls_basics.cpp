@@ -1,10 +1,10 @@
 // Property bags, the access-key scan, default captions and the push
 // button's stored properties.
 
-#include "AccessKey.h"
-#include "Check.h"
-#include "PropertyBag.h"
-#include "XPButton.h"
+#include "controls/AccessKey.h"
+#include "controls/Check.h"
+#include "controls/PropertyBag.h"
+#include "controls/XPButton.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

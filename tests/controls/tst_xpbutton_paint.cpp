@@ -1,7 +1,7 @@
 // The push button's picture, pixel by pixel, in each of its five states.
 
-#include "XPButton.h"
-#include "XPButtonPainter.h"
+#include "controls/XPButton.h"
+#include "controls/XPButtonPainter.h"
 
 #include <QtTest>
 

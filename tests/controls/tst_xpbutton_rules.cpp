@@ -1,7 +1,7 @@
 // The push button's state rules on their own: which state each input
 // draws, and when a request is left out because the state is already shown.
 
-#include "XPButtonStates.h"
+#include "controls/XPButtonStates.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The push button's state rules, driven with real mouse, key, focus and
 // window-activation events.
 
-#include "ParkedPointer.h"
-#include "XPButton.h"
+#include "controls/XPButton.h"
+#include "support/ParkedPointer.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The group frame: border, corner points, caption position, background and
 // stored properties.
 
-#include "XPFrame.h"
+#include "controls/XPFrame.h"
 
 #include <QtTest>
 

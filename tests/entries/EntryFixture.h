@@ -1,11 +1,11 @@
 #pragma once
-// What the entry window tests share: a main-window stand-in that also notes
+// What the entry window tests share: a fake main window that also notes
 // whether the entry's key still existed when beforeEntryRemoved ran, the
 // path of an entry's key, and typing into a text box as a person would.
 
-#include "FakeMainHost.h"
-#include "Gui.h"
-#include "RegistryFixtures.h"
+#include "support/FakeMainHost.h"
+#include "support/Gui.h"
+#include "support/RegistryFixtures.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -3,9 +3,9 @@
 // space and an ampersand in it, and every sample uninstall command starts
 // the harmless demo uninstaller, which says what it would remove.
 
-#include "CommandLine.h"
-#include "RegistryFixtures.h"
-#include "RegistryStore.h"
+#include "platform/CommandLine.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/RegistryFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ class TestDemoStore : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { platform::setRegistry(nullptr); }
+    void cleanupTestCase() { regapi::setRegistry(nullptr); }
     void aDozenSamplesOfEveryKind();
     void sampleCommandsStartTheDemoUninstaller();
     void demoUninstallerSaysWhatItWouldRemove();
@@ -76,7 +76,7 @@ void TestDemoStore::initTestCase()
              import.readAllStandardError().constData());
 
     QString error;
-    QVERIFY2(platform::useRegistryFolder(store, &error), qPrintable(error));
+    QVERIFY2(regapi::useRegistryFolder(store, &error), qPrintable(error));
     entries_ = readEntries();
     QVERIFY(!entries_.isEmpty());
 }

@@ -3,25 +3,26 @@
 // controls, and the main list and its count afterwards, with the automatic
 // backup that a removal leaves.
 
-#include "Check.h"
-#include "DialogScript.h"
-#include "FrmEditEntry.h"
-#include "FrmEntryBaru.h"
-#include "FrmHapusEntry.h"
-#include "FrmInformasi.h"
-#include "FrmMain.h"
-#include "FrmOption.h"
-#include "FrmUninstall.h"
-#include "Gui.h"
-#include "ListRows.h"
-#include "Files.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "RegistryFixtures.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "app/FrmMain.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "entries/FrmEditEntry.h"
+#include "entries/FrmEntryBaru.h"
+#include "entries/FrmHapusEntry.h"
+#include "entries/FrmInformasi.h"
+#include "entries/FrmUninstall.h"
+#include "options/FrmOption.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -34,7 +35,7 @@
 
 using namespace orv;
 
-class TestEntriesInMainWindow : public QObject {
+class TestEntriesInMainWindow : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -54,41 +55,22 @@ private:
     // The registry files of the backup folder that hold the key of registration name.
     QStringList backupsOf(const QString& name) const;
     QString status() const { return test::child<QLabel>(main_, "LblStatus")->text(); }
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestEntriesInMainWindow::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("editor", {{"DisplayName", "Text Editor"}, {"UninstallString", "/opt/editor/uninstall"},
                                       {"Publisher", " Editor Makers "}}));
     QVERIFY(test::addEntry("player", {{"DisplayName", "Media Player"},
                                       {"UninstallString", "\"/opt/media player/un\" --purge"}}));
-    main_ = new app::FrmMain();  // the program's own command targets
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow());  // the program's own command targets
     QCOMPARE(rows(), (QStringList{"Media Player", "Text Editor"}));
 }
 
 void TestEntriesInMainWindow::cleanup()
 {
-    if (main_)
-        main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
-    shell_.reset();
-    messages_.reset();
-    home_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 QStringList TestEntriesInMainWindow::backupsOf(const QString& name) const
@@ -125,10 +107,10 @@ void TestEntriesInMainWindow::uninstallThenClear()
     dialogs.next("frmUninstall", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmUninstall*>(&dialog);
         QVERIFY(form);
-        QCOMPARE(form->TxtDname->text(), QStringLiteral("Media Player"));
-        test::click(form->LblUninstall);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtDname")->text(), QStringLiteral("Media Player"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblUninstall"));
         QCOMPARE(shell_->calls().winExecs, QStringList{"\"/opt/media player/un\" --purge"});
-        test::click(form->LblBersihkan);
+        test::click(test::control<orv::controls::XPButton>(*form, "LblBersihkan"));
     });
     QVERIFY(clickRow("player"));
     QVERIFY(test::choose(main_->menuBar(), "Uninstall/Uninstall"));
@@ -144,9 +126,9 @@ void TestEntriesInMainWindow::uninstallWithoutItsWindowOnceSwitchedOff()
     test::DialogScript dialogs;
     dialogs.next("FrmOption", [&](QDialog& dialog) {
         auto* option = qobject_cast<options::FrmOption*>(&dialog);
-        test::click(option->ChkUninstall);
-        QCOMPARE(option->ChkUninstall->storedValue(), 0);
-        test::click(option->cmdOK);
+        test::click(test::control<orv::controls::Check>(*option, "ChkUninstall"));
+        QCOMPARE(test::control<orv::controls::Check>(*option, "ChkUninstall")->storedValue(), 0);
+        test::click(test::control<orv::controls::XPButton>(*option, "cmdOK"));
     });
     test::click(test::child<controls::XPButton>(main_, "cmdoptions"));
     QVERIFY(test::showActive(main_));  // the owner is active again, as the window manager makes it
@@ -162,8 +144,8 @@ void TestEntriesInMainWindow::deleteFromListRemovesTheRow()
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmHapusEntry*>(&dialog);
-        QCOMPARE(form->LblDname->text(), QStringLiteral("Text Editor"));
-        test::click(form->LblHapus);
+        QCOMPARE(test::control<QLabel>(*form, "LblDname")->text(), QStringLiteral("Text Editor"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblHapus"));
     });
     QVERIFY(clickRow("editor"));
     test::click(test::child<controls::XPButton>(main_, "cmddelete"));
@@ -179,11 +161,11 @@ void TestEntriesInMainWindow::editEntryRenamesTheRow()
     test::DialogScript dialogs;
     dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmEditEntry*>(&dialog);
-        QCOMPARE(form->LblRegName->text(), QStringLiteral("editor"));
-        test::click(form->TxtDname);
-        QTest::keyClick(form->TxtDname, Qt::Key_End);
-        QTest::keyClicks(form->TxtDname, " Pro");
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLabel>(*form, "LblRegName")->text(), QStringLiteral("editor"));
+        test::click(test::control<QLineEdit>(*form, "TxtDname"));
+        QTest::keyClick(test::control<QLineEdit>(*form, "TxtDname"), Qt::Key_End);
+        QTest::keyClicks(test::control<QLineEdit>(*form, "TxtDname"), " Pro");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     QVERIFY(clickRow("editor"));
     QVERIFY(test::choose(main_->menuBar(), "Edit/Edit Entry"));
@@ -197,13 +179,15 @@ void TestEntriesInMainWindow::newEntryAddsARow()
     test::DialogScript dialogs;
     dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmEntryBaru*>(&dialog);
-        for (auto [box, text] : {std::pair{form->TxtRegName, "viewer"}, std::pair{form->TxtDiplayName, "Image Viewer"},
-                                 std::pair{form->TxtUninstallString, "/opt/viewer/uninstall"}}) {
+        for (auto [box, text] :
+             {std::pair{test::control<QLineEdit>(*form, "TxtRegName"), "viewer"},
+              std::pair{test::control<QLineEdit>(*form, "TxtDiplayName"), "Image Viewer"},
+              std::pair{test::control<QLineEdit>(*form, "TxtUninstallString"), "/opt/viewer/uninstall"}}) {
             test::click(box);
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(box, text);
         }
-        test::click(form->LblOK);
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     QVERIFY(test::choose(main_->menuBar(), "Edit/New Entry"));
     QCOMPARE(dialogs.opened, QStringList{"FrmEntryBaru"});
@@ -216,10 +200,10 @@ void TestEntriesInMainWindow::detailsOfTheClickedRow()
     test::DialogScript dialogs;
     dialogs.next("frmInformasi", [&](QDialog& dialog) {
         auto* form = qobject_cast<entries::FrmInformasi*>(&dialog);
-        QCOMPARE(form->TxtRName->text(), QStringLiteral("editor"));
-        QCOMPARE(form->TxtPublisher->text(), QStringLiteral("Editor Makers"));
-        QCOMPARE(form->TxtHLink->text(), QStringLiteral("(Not available)"));
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtRName")->text(), QStringLiteral("editor"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtPublisher")->text(), QStringLiteral("Editor Makers"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtHLink")->text(), QStringLiteral("(Not available)"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     QVERIFY(clickRow("editor"));
     test::click(test::child<controls::XPButton>(main_, "cmdinfo"));

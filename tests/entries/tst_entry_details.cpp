@@ -4,20 +4,22 @@
 // file started only after Yes, through the recorder and through the real
 // shell with the desktop's opener replaced.
 
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/FrmInformasi.h"
+#include "entries/FrmRequest.h"
+#include "entries/LinkPicture.h"
 #include "EntryFixture.h"
-#include "FrmInformasi.h"
-#include "FrmRequest.h"
-#include "LinkPicture.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
-#include "Shell.h"
-#include "ShellRecorder.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "Files.h"
-#include "XPButton.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -28,7 +30,7 @@
 using namespace orv;
 using namespace orv::entries;
 
-class TestEntryDetails : public QObject {
+class TestEntryDetails : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -50,22 +52,12 @@ private:
     // Opens the details window for key and runs action in it.
     void inDetails(const QString& key, const std::function<void(FrmInformasi&)>& action);
     void inRequest(const std::function<void(FrmRequest&)>& action);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestEntryDetails::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("two", {{"DisplayName", "  Two Values"}, {"UninstallString", "/opt/two/un"}}));
     QVERIFY(test::addEntry("full", {{"DisplayName", "Full Entry"},
                                     {"UninstallString", "\"/opt/full app/un\" -x"},
@@ -82,10 +74,7 @@ void TestEntryDetails::init()
 void TestEntryDetails::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    home_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestEntryDetails::inDetails(const QString& key, const std::function<void(FrmInformasi&)>& action)
@@ -97,7 +86,7 @@ void TestEntryDetails::inDetails(const QString& key, const std::function<void(Fr
         QVERIFY(form);
         action(*form);
     });
-    showInformasi(*host_);
+    showDetails(*host_);
     QCOMPARE(dialogs.opened, QStringList{"frmInformasi"});
 }
 
@@ -132,8 +121,11 @@ void TestEntryDetails::detailsShowTheEightFields()
     QFETCH(QStringList, fields);
     inDetails(key, [&](FrmInformasi& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvintale Uninstaller -  Details Information"));
-        QLineEdit* boxes[] = {form.TxtRName, form.TxtDName, form.TxtUString, form.TxtPublisher,
-                              form.TxtDVersion, form.TxtHLink, form.TxtUIAbout, form.TxtContact};
+        QLineEdit* boxes[] = {
+            test::control<QLineEdit>(form, "TxtRName"),    test::control<QLineEdit>(form, "TxtDName"),
+            test::control<QLineEdit>(form, "TxtUString"),  test::control<QLineEdit>(form, "TxtPublisher"),
+            test::control<QLineEdit>(form, "TxtDVersion"), test::control<QLineEdit>(form, "TxtHLink"),
+            test::control<QLineEdit>(form, "TxtUIAbout"),  test::control<QLineEdit>(form, "TxtContact")};
         QStringList shown;
         for (QLineEdit* box : boxes) {
             shown << box->text();
@@ -142,10 +134,10 @@ void TestEntryDetails::detailsShowTheEightFields()
         }
         QCOMPARE(shown, fields);
         // Locked: typing changes nothing.
-        test::click(form.TxtDName);
-        QTest::keyClicks(form.TxtDName, "zz");
-        QCOMPARE(form.TxtDName->text(), fields[1]);
-        test::click(form.LblOK);
+        test::click(test::control<QLineEdit>(form, "TxtDName"));
+        QTest::keyClicks(test::control<QLineEdit>(form, "TxtDName"), "zz");
+        QCOMPARE(test::control<QLineEdit>(form, "TxtDName")->text(), fields[1]);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -166,7 +158,7 @@ void TestEntryDetails::linksOpenTheTrimmedText()
     QFETCH(bool, help);
     QFETCH(QString, address);
     inDetails("full", [&](FrmInformasi& form) {
-        test::click(help ? form.Image1 : form.Image2);
+        test::click(help ? test::control<QLabel>(form, "Image1") : test::control<QLabel>(form, "Image2"));
         QCOMPARE(shell_->calls().opens.size(), 1);
         const platform::ShellExecuteRequest& open = shell_->calls().opens.first();
         QCOMPARE(open.file, address);
@@ -197,7 +189,7 @@ void TestEntryDetails::linksWithNothingToOpenSaySo()
     QFETCH(bool, help);
     QFETCH(QString, message);
     inDetails(key, [&](FrmInformasi& form) {
-        test::click(help ? form.Image1 : form.Image2);
+        test::click(help ? test::control<QLabel>(form, "Image1") : test::control<QLabel>(form, "Image2"));
         QVERIFY(form.isVisible());
     });
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -212,9 +204,9 @@ void TestEntryDetails::linksWithNothingToOpenSaySo()
 void TestEntryDetails::linkPicturesAreLinksForAssistiveTechnology()
 {
     inDetails("full", [&](FrmInformasi& form) {
-        QCOMPARE(form.Image1->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(form.Image2->cursor().shape(), Qt::PointingHandCursor);
-        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(form.Image2);
+        QCOMPARE(test::control<QLabel>(form, "Image1")->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(test::control<QLabel>(form, "Image2")->cursor().shape(), Qt::PointingHandCursor);
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(test::control<QLabel>(form, "Image2"));
         QVERIFY(link);
         QCOMPARE(link->role(), QAccessible::Link);
         QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Open URL Info About"));
@@ -222,8 +214,9 @@ void TestEntryDetails::linkPicturesAreLinksForAssistiveTechnology()
         link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(shell_->calls().opens.size(), 1);
         QCOMPARE(shell_->calls().opens.first().file, QStringLiteral("https://example.org/about"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(form.TxtHLink)->text(QAccessible::Name),
-                 QStringLiteral("Help Link"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(test::control<QLineEdit>(form, "TxtHLink"))->text(QAccessible::Name),
+            QStringLiteral("Help Link"));
     });
 }
 
@@ -232,7 +225,7 @@ void TestEntryDetails::requestAnsweredNoStartsNothing()
     messages_->answers.enqueue(platform::MsgAnswer::No);
     inRequest([&](FrmRequest& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvintale Uninstaller - Request Uninstaller"));
-        test::click(form.LblOK);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QVERIFY(form.isVisible());
         QCOMPARE(messages_->requests.size(), 1);
         const platform::MessageRequest& asked = messages_->requests.first();
@@ -241,7 +234,7 @@ void TestEntryDetails::requestAnsweredNoStartsNothing()
         QCOMPARE(asked.icon, platform::MsgIcon::Question);
         QCOMPARE(asked.buttons, platform::MsgButtons::YesNo);
         QCOMPARE(asked.title, QStringLiteral("Warning..."));
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(shell_->calls().opens.isEmpty());
@@ -252,7 +245,7 @@ void TestEntryDetails::requestAnsweredYesOpensTheBatchFileEachTime()
 {
     inRequest([&](FrmRequest& form) {
         for (int times = 1; times <= 2; ++times) {
-            test::click(form.LblOK);
+            test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
             QCOMPARE(messages_->requests.size(), times);
             QCOMPARE(shell_->calls().opens.size(), times);
             QVERIFY(form.isVisible());
@@ -280,11 +273,11 @@ void TestEntryDetails::requestThroughTheRealShell()
     const QString batch = platform::programFile("unMSN.bat");
     inRequest([&](FrmRequest& form) {
         // No batch file: nothing opens and nothing is shown but the question.
-        test::click(form.LblOK);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QVERIFY(opened.isEmpty());
         QCOMPARE(messages_->requests.size(), 1);
         QVERIFY(test::writeFile(batch, "@echo off\r\nrem removal steps\r\n"));
-        test::click(form.LblOK);
+        test::click(test::control<orv::controls::XPButton>(form, "LblOK"));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(batch)});
         QCOMPARE(messages_->requests.size(), 2);
     });

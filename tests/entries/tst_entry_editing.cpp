@@ -1,21 +1,23 @@
 // Removing, editing and creating registrations through the real windows over
-// a stand-in main window: what each button writes or deletes, the list
+// a fake main window: what each button writes or deletes, the list
 // reloaded after a change and never after "&Cancel", the remove window's
 // hand-over to the uninstall flow, the edit window's "?" timer, and the
 // new-entry checks.
 
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/FrmEditEntry.h"
+#include "entries/FrmEntryBaru.h"
+#include "entries/FrmHapusEntry.h"
+#include "entries/FrmUninstall.h"
 #include "EntryFixture.h"
-#include "FrmEditEntry.h"
-#include "FrmEntryBaru.h"
-#include "FrmHapusEntry.h"
-#include "FrmUninstall.h"
-#include "ListRows.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "support/DialogScript.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +42,7 @@ Form* as(QDialog& dialog)
 
 }  // namespace
 
-class TestEntryEditing : public QObject {
+class TestEntryEditing : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -66,18 +68,12 @@ private slots:
     void newEntryCancelWritesNothing();
 
 private:
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestEntryEditing::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("app", {{"DisplayName", "Sample App"},
                                    {"UninstallString", "/opt/sample/uninstall --all"},
                                    {"Publisher", "Sample Maker"},
@@ -91,9 +87,7 @@ void TestEntryEditing::init()
 void TestEntryEditing::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestEntryEditing::removeDeletesTheKeyAndReloads()
@@ -104,10 +98,10 @@ void TestEntryEditing::removeDeletesTheKeyAndReloads()
         auto* form = as<FrmHapusEntry>(dialog);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Orvintale Uninstaller - Remove Entry"));
-        QCOMPARE(form->LblDname->text(), QStringLiteral("Read Afresh"));
-        QVERIFY(form->LblDname->font().bold());
-        QCOMPARE(form->TxtRegname->text(), QStringLiteral("app"));
-        test::click(form->LblHapus);
+        QCOMPARE(test::control<QLabel>(*form, "LblDname")->text(), QStringLiteral("Read Afresh"));
+        QVERIFY(test::control<QLabel>(*form, "LblDname")->font().bold());
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtRegname")->text(), QStringLiteral("app"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblHapus"));
         QVERIFY(!form->isVisible());
     });
     MnuHapusEntry_Click(*host_);
@@ -125,7 +119,8 @@ void TestEntryEditing::removeOfAKeyWithSubkeysLeavesItListed()
 {
     QVERIFY(test::createKey(HKEY_LOCAL_MACHINE, test::entryKey("app") + "\\Parts"));
     test::DialogScript dialogs;
-    dialogs.next("FrmHapusEntry", [&](QDialog& dialog) { test::click(as<FrmHapusEntry>(dialog)->LblHapus); });
+    dialogs.next("FrmHapusEntry",
+                 [&](QDialog& dialog) { test::click(test::control<orv::controls::XPButton>(dialog, "LblHapus")); });
     MnuHapusEntry_Click(*host_);
     QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
     QCOMPARE(host_->refreshes, 1);
@@ -137,7 +132,7 @@ void TestEntryEditing::removeCancelChangesNothing()
 {
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [&](QDialog& dialog) {
-        test::click(as<FrmHapusEntry>(dialog)->LblBatal);
+        test::click(test::control<orv::controls::XPButton>(dialog, "LblBatal"));
         QVERIFY(!dialog.isVisible());
     });
     MnuHapusEntry_Click(*host_);
@@ -156,12 +151,12 @@ void TestEntryEditing::removeWindowHandsOverToTheUninstallFlow_data()
 void TestEntryEditing::removeWindowHandsOverToTheUninstallFlow()
 {
     QFETCH(int, chkUninstall);
-    host_->chkUninstall = chkUninstall;
+    host_->uninstallDialog = chkUninstall == 1;
     QPointer<QDialog> removeWindow;
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [&](QDialog& dialog) {
         removeWindow = &dialog;
-        test::click(as<FrmHapusEntry>(dialog)->LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(dialog, "LblUninstall"));
         // Closed at once; the uninstall flow follows once it is gone.
         QVERIFY(!dialog.isVisible());
         QVERIFY(shell_->calls().winExecs.isEmpty());
@@ -170,9 +165,9 @@ void TestEntryEditing::removeWindowHandsOverToTheUninstallFlow()
     dialogs.next("frmUninstall", [&](QDialog& dialog) {
         QVERIFY(removeWindow.isNull());
         auto* form = as<FrmUninstall>(dialog);
-        QCOMPARE(form->TxtRegname->text(), QStringLiteral("app"));
-        test::click(form->LblUninstall);
-        test::click(form->LblBatal);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtRegname")->text(), QStringLiteral("app"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblUninstall"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblBatal"));
     });
     MnuHapusEntry_Click(*host_);
     QVERIFY(removeWindow.isNull());
@@ -192,13 +187,13 @@ void TestEntryEditing::editWritesBothValuesUnderTheSameKey()
         auto* form = as<FrmEditEntry>(dialog);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Orvintale Uninstaller - Edit Registry Entry"));
-        QCOMPARE(form->LblRegName->text(), QStringLiteral("app"));
-        QVERIFY(form->LblRegName->font().bold());
-        QCOMPARE(form->TxtDname->text(), QStringLiteral("Sample App"));
-        QCOMPARE(form->TxtUString->text(), QStringLiteral("/opt/sample/uninstall --all"));
-        test::typeInto(form->TxtDname, "  Renamed  ");
-        test::typeInto(form->TxtUString, "\"/opt/new place/un\" -q");
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLabel>(*form, "LblRegName")->text(), QStringLiteral("app"));
+        QVERIFY(test::control<QLabel>(*form, "LblRegName")->font().bold());
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtDname")->text(), QStringLiteral("Sample App"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtUString")->text(), QStringLiteral("/opt/sample/uninstall --all"));
+        test::typeInto(test::control<QLineEdit>(*form, "TxtDname"), "  Renamed  ");
+        test::typeInto(test::control<QLineEdit>(*form, "TxtUString"), "\"/opt/new place/un\" -q");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
         QVERIFY(!form->isVisible());
     });
     MnuEditEntry_Click(*host_);
@@ -231,19 +226,19 @@ void TestEntryEditing::editTurnsAnEmptyCommandIntoQuestionMark()
     test::DialogScript dialogs;
     dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
         auto* form = as<FrmEditEntry>(dialog);
-        QVERIFY(form->Timer1->isActive());
-        QCOMPARE(form->Timer1->interval(), 500);
+        QVERIFY(test::control<QTimer>(*form, "Timer1")->isActive());
+        QCOMPARE(test::control<QTimer>(*form, "Timer1")->interval(), 500);
         if (storedCommand)
-            test::typeInto(form->TxtUString, "");
-        QTRY_COMPARE(form->TxtUString->text(), QStringLiteral("?"));
+            test::typeInto(test::control<QLineEdit>(*form, "TxtUString"), "");
+        QTRY_COMPARE(test::control<QLineEdit>(*form, "TxtUString")->text(), QStringLiteral("?"));
         // A typed command is left alone by the following ticks.
-        test::typeInto(form->TxtUString, "x");
-        QSignalSpy ticks(form->Timer1, &QTimer::timeout);
+        test::typeInto(test::control<QLineEdit>(*form, "TxtUString"), "x");
+        QSignalSpy ticks(test::control<QTimer>(*form, "Timer1"), &QTimer::timeout);
         QTRY_VERIFY(ticks.count() >= 2);
-        QCOMPARE(form->TxtUString->text(), QStringLiteral("x"));
-        test::typeInto(form->TxtUString, "");
-        QTRY_COMPARE(form->TxtUString->text(), QStringLiteral("?"));
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtUString")->text(), QStringLiteral("x"));
+        test::typeInto(test::control<QLineEdit>(*form, "TxtUString"), "");
+        QTRY_COMPARE(test::control<QLineEdit>(*form, "TxtUString")->text(), QStringLiteral("?"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     MnuEditEntry_Click(*host_);
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey(name), "UninstallString"), QString("?"));
@@ -254,9 +249,9 @@ void TestEntryEditing::editOkBeforeTheTickStoresAnEmptyCommand()
     test::DialogScript dialogs;
     dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
         auto* form = as<FrmEditEntry>(dialog);
-        form->Timer1->start();  // a whole interval before the next tick
-        test::typeInto(form->TxtUString, "");
-        test::click(form->LblOK);
+        test::control<QTimer>(*form, "Timer1")->start();  // a whole interval before the next tick
+        test::typeInto(test::control<QLineEdit>(*form, "TxtUString"), "");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     MnuEditEntry_Click(*host_);
     const auto stored = test::readRaw(HKEY_LOCAL_MACHINE, test::entryKey("app"), "UninstallString");
@@ -269,8 +264,8 @@ void TestEntryEditing::editEmptyDisplayNameDropsTheEntryFromTheList()
     test::DialogScript dialogs;
     dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
         auto* form = as<FrmEditEntry>(dialog);
-        test::typeInto(form->TxtDname, "");
-        test::click(form->LblOK);
+        test::typeInto(test::control<QLineEdit>(*form, "TxtDname"), "");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
     MnuEditEntry_Click(*host_);
     const auto stored = test::readRaw(HKEY_LOCAL_MACHINE, test::entryKey("app"), "DisplayName");
@@ -287,10 +282,10 @@ void TestEntryEditing::editCancelWritesNothing()
     test::DialogScript dialogs;
     dialogs.next("FrmEditEntry", [&](QDialog& dialog) {
         auto* form = as<FrmEditEntry>(dialog);
-        test::typeInto(form->TxtDname, "Changed");
-        test::typeInto(form->TxtUString, "");
-        QTRY_COMPARE(form->TxtUString->text(), QStringLiteral("?"));
-        test::click(form->LblBatal);
+        test::typeInto(test::control<QLineEdit>(*form, "TxtDname"), "Changed");
+        test::typeInto(test::control<QLineEdit>(*form, "TxtUString"), "");
+        QTRY_COMPARE(test::control<QLineEdit>(*form, "TxtUString")->text(), QStringLiteral("?"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblBatal"));
         QVERIFY(!form->isVisible());
     });
     MnuEditEntry_Click(*host_);
@@ -308,13 +303,13 @@ void TestEntryEditing::newEntryWithItsDefaults()
         auto* form = as<FrmEntryBaru>(dialog);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Orvintale Uninstaller - New Entry "));
-        QCOMPARE(form->TxtRegName->text(), QStringLiteral("Key Registry Name"));
-        QCOMPARE(form->TxtDiplayName->text(), QStringLiteral("Program Name"));
-        QCOMPARE(form->TxtUninstallString->text(), QStringLiteral("Command Uninstall"));
-        test::click(form->LblOK);
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtRegName")->text(), QStringLiteral("Key Registry Name"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtDiplayName")->text(), QStringLiteral("Program Name"));
+        QCOMPARE(test::control<QLineEdit>(*form, "TxtUninstallString")->text(), QStringLiteral("Command Uninstall"));
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
         QVERIFY(!form->isVisible());
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     const QString key = test::entryKey("Key Registry Name");
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "DisplayName"), QString("Program Name"));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "UninstallString"), QString("Command Uninstall"));
@@ -329,12 +324,12 @@ void TestEntryEditing::newEntryOverAnExistingKeyKeepsItsOtherValues()
     test::DialogScript dialogs;
     dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
         auto* form = as<FrmEntryBaru>(dialog);
-        test::typeInto(form->TxtRegName, "APP");  // the same key: names ignore case
-        test::typeInto(form->TxtDiplayName, "Replaced");
-        test::typeInto(form->TxtUninstallString, "/bin/replaced");
-        test::click(form->LblOK);
+        test::typeInto(test::control<QLineEdit>(*form, "TxtRegName"), "APP");  // the same key: names ignore case
+        test::typeInto(test::control<QLineEdit>(*form, "TxtDiplayName"), "Replaced");
+        test::typeInto(test::control<QLineEdit>(*form, "TxtUninstallString"), "/bin/replaced");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     const QString key = test::entryKey("app");
     QCOMPARE(test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall), (QStringList{"app", "other"}));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, key, "DisplayName"), QString("Replaced"));
@@ -351,11 +346,11 @@ void TestEntryEditing::newEntryKeyWithBackslashNests()
     test::DialogScript dialogs;
     dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
         auto* form = as<FrmEntryBaru>(dialog);
-        test::typeInto(form->TxtRegName, "Outer\\Inner");
-        test::typeInto(form->TxtDiplayName, "Nested");
-        test::click(form->LblOK);
+        test::typeInto(test::control<QLineEdit>(*form, "TxtRegName"), "Outer\\Inner");
+        test::typeInto(test::control<QLineEdit>(*form, "TxtDiplayName"), "Nested");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey("Outer\\Inner"), "DisplayName"), QString("Nested"));
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey("Outer\\Inner"), "UninstallString"),
              QString("Command Uninstall"));
@@ -370,7 +365,9 @@ void TestEntryEditing::newEntryMessagesComeInOrder()
     test::DialogScript dialogs;
     dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
         auto* form = as<FrmEntryBaru>(dialog);
-        QLineEdit* boxes[] = {form->TxtRegName, form->TxtDiplayName, form->TxtUninstallString};
+        QLineEdit* boxes[] = {test::control<QLineEdit>(*form, "TxtRegName"),
+                              test::control<QLineEdit>(*form, "TxtDiplayName"),
+                              test::control<QLineEdit>(*form, "TxtUninstallString")};
         for (QLineEdit* box : boxes)
             test::typeInto(box, "");
         const QStringList messages = {"Please Don't blank to Key registry Name !",
@@ -378,7 +375,7 @@ void TestEntryEditing::newEntryMessagesComeInOrder()
                                       "Please Don't blank to Uninstall Command "};
         const QStringList fills = {"New Key", "   ", "/bin/new"};
         for (int i = 0; i < 3; ++i) {
-            test::click(form->LblOK);
+            test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));
             QCOMPARE(messages_->requests.size(), i + 1);
             const platform::MessageRequest& shown = messages_->requests.last();
             QCOMPARE(shown.text, messages[i]);
@@ -393,10 +390,10 @@ void TestEntryEditing::newEntryMessagesComeInOrder()
             QCOMPARE(host_->refreshes, 0);
             test::typeInto(boxes[i], fills[i]);
         }
-        test::click(form->LblOK);  // a display name of spaces is text
+        test::click(test::control<orv::controls::XPButton>(*form, "LblOK"));  // a display name of spaces is text
         QVERIFY(!form->isVisible());
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     QCOMPARE(messages_->requests.size(), 3);
     QCOMPARE(test::readString(HKEY_LOCAL_MACHINE, test::entryKey("New Key"), "DisplayName"), QString("   "));
     QCOMPARE(host_->refreshes, 1);
@@ -407,11 +404,11 @@ void TestEntryEditing::newEntryCancelWritesNothing()
     test::DialogScript dialogs;
     dialogs.next("FrmEntryBaru", [&](QDialog& dialog) {
         auto* form = as<FrmEntryBaru>(dialog);
-        test::typeInto(form->TxtRegName, "Never");
-        test::click(form->LblBatal);
+        test::typeInto(test::control<QLineEdit>(*form, "TxtRegName"), "Never");
+        test::click(test::control<orv::controls::XPButton>(*form, "LblBatal"));
         QVERIFY(!form->isVisible());
     });
-    showEntryBaru(*host_);
+    showNewEntry(*host_);
     QCOMPARE(test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall), (QStringList{"app", "other"}));
     QCOMPARE(host_->refreshes, 0);
 }

@@ -3,11 +3,11 @@
 // write, how details are read and shown, when a link has nothing to open,
 // and the registry paths the entry operations act on.
 
-#include "EntryRegistry.h"
-#include "EntryRules.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
-#include "UninstallPhases.h"
+#include "entries/EntryRegistry.h"
+#include "entries/EntryRules.h"
+#include "entries/UninstallPhases.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
 
 #include <QTest>
 
@@ -165,13 +165,13 @@ void TestEntryRules::detailsReadTrimAndMark()
                                     {"HelpLink", "  https://example.org/help  "},
                                     {"URLInfoAbout", "?"},
                                     {"Contact", "\tdesk "}}));
-    const EntryDetails details = EntryDetails::read(EntryRegistry(kPath), "full");
+    const product::UninstallEntry details = readEntryDetails(EntryRegistry(kPath), "full");
     // The first three as stored, the last five without spaces around them.
     QCOMPARE(details.shownFields(), (QStringList{"full", "  Spaced Name ", " cmd ", "(Not available)", "2.0",
                                                  "https://example.org/help", "?", "\tdesk"}));
     QCOMPARE(details.Publisher, QString(""));
 
-    const EntryDetails missing = EntryDetails::read(EntryRegistry(kPath), "nowhere");
+    const product::UninstallEntry missing = readEntryDetails(EntryRegistry(kPath), "nowhere");
     QCOMPARE(missing.shownFields(), (QStringList{"nowhere", "(Not available)", "(Not available)", "(Not available)",
                                                  "(Not available)", "(Not available)", "(Not available)",
                                                  "(Not available)"}));

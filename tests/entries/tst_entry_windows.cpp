@@ -3,14 +3,15 @@
 // its buttons from left to right, every control inside the window with its
 // text fitting, and names for assistive technology.
 
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
 #include "EntryFixture.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "support/DialogScript.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -22,7 +23,7 @@
 
 using namespace orv;
 
-class TestEntryWindows : public QObject {
+class TestEntryWindows : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -32,18 +33,12 @@ private slots:
     void laidOut();
 
 private:
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestEntryWindows::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     // Long texts, to see them fit.
     QVERIFY(test::addEntry("{6E5B8F1D-3E02-4C2A-9E65-1B3B34C8A0E1}",
                            {{"DisplayName", "Sample Application Suite 2024 (64-bit)"},
@@ -58,9 +53,7 @@ void TestEntryWindows::init()
 void TestEntryWindows::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestEntryWindows::laidOut_data()
@@ -89,10 +82,10 @@ void TestEntryWindows::laidOut()
     QFETCH(QString, caption);
     QFETCH(bool, overOwner);
     QFETCH(QStringList, buttons);
-    const QHash<QString, void (*)(platform::MainWindowHost&)> openers = {
+    const QHash<QString, void (*)(product::MainWindowHost&)> openers = {
         {"frmUninstall", entries::Show_FormUninstall}, {"FrmHapusEntry", entries::MnuHapusEntry_Click},
-        {"FrmEditEntry", entries::MnuEditEntry_Click}, {"FrmEntryBaru", entries::showEntryBaru},
-        {"frmInformasi", entries::showInformasi},      {"frmrequest", entries::showRequest}};
+        {"FrmEditEntry", entries::MnuEditEntry_Click}, {"FrmEntryBaru", entries::showNewEntry},
+        {"frmInformasi", entries::showDetails},      {"frmrequest", entries::showRequest}};
 
     test::DialogScript dialogs;
     dialogs.next(window, [&](QDialog& form) {

@@ -1,20 +1,22 @@
-// The uninstall flow through its real window over a stand-in main window:
+// The uninstall flow through its real window over a fake main window:
 // the switch between the window and the direct launch, the two phases, what
 // "Clear" and "&Cancel" do to the registry and the list, the command line
 // handed to the launcher, and one real uninstaller started through the real
 // launcher while the window stays in use.
 
-#include "CommandLine.h"
-#include "DialogScript.h"
-#include "EntryCommands.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/FrmUninstall.h"
 #include "EntryFixture.h"
-#include "Files.h"
-#include "FrmUninstall.h"
-#include "ListRows.h"
-#include "MessageRecorder.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "XPButton.h"
+#include "platform/CommandLine.h"
+#include "support/DialogScript.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -40,7 +42,7 @@ FrmUninstall* asUninstall(QDialog& dialog)
 
 }  // namespace
 
-class TestUninstallFlow : public QObject {
+class TestUninstallFlow : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -64,19 +66,12 @@ private slots:
 private:
     // Opens the uninstall flow for the selected row with action in the window.
     void runFlow(const std::function<void(FrmUninstall&)>& action);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::EntryHost> host_;
 };
 
 void TestUninstallFlow::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addEntry("app", {{"DisplayName", "Sample App"}, {"UninstallString", kCommand},
                                    {"Publisher", "Sample Maker"}}));
     QVERIFY(test::addEntry("other", {{"DisplayName", "Other Tool"}, {"UninstallString", "other-uninstall"}}));
@@ -88,9 +83,7 @@ void TestUninstallFlow::init()
 void TestUninstallFlow::cleanup()
 {
     host_.reset();
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestUninstallFlow::runFlow(const std::function<void(FrmUninstall&)>& action)
@@ -106,7 +99,7 @@ void TestUninstallFlow::runFlow(const std::function<void(FrmUninstall&)>& action
 
 void TestUninstallFlow::switchOffLaunchesAtOnce()
 {
-    host_->chkUninstall = 0;
+    host_->uninstallDialog = false;
     test::DialogScript dialogs;
     entries::Show_FormUninstall(*host_);
     QVERIFY(dialogs.opened.isEmpty());
@@ -123,25 +116,26 @@ void TestUninstallFlow::windowShowsTheRegistrysDisplayName()
     QCOMPARE(host_->list->SelectedItem().Text(), QStringLiteral("Sample App"));
     runFlow([&](FrmUninstall& form) {
         QCOMPARE(form.windowTitle(), QStringLiteral("Orvintale Uninstaller - Uninstall Program"));
-        QCOMPARE(form.TxtDname->text(), QStringLiteral("  Renamed App"));
-        QVERIFY(form.TxtDname->isReadOnly());
-        QVERIFY(form.TxtDname->font().bold());
-        QCOMPARE(form.TxtRegname->text(), QStringLiteral("app"));
-        QVERIFY(!form.TxtRegname->isVisible());
-        QCOMPARE(form.LblInfomasi2->text(), QStringLiteral("Are you sure to uninstall this program ?"));
-        QVERIFY(form.LblInfomasi2->isVisible());
-        QVERIFY(form.image1->isVisible());
-        QVERIFY(!form.LblInfomasi->isVisible());
-        QCOMPARE(form.LblUninstall->caption(), QStringLiteral("&Uninstall"));
-        QCOMPARE(form.LblBatal->caption(), QStringLiteral("&Cancel"));
-        test::click(form.LblBatal);
+        QCOMPARE(test::control<QLineEdit>(form, "TxtDname")->text(), QStringLiteral("  Renamed App"));
+        QVERIFY(test::control<QLineEdit>(form, "TxtDname")->isReadOnly());
+        QVERIFY(test::control<QLineEdit>(form, "TxtDname")->font().bold());
+        QCOMPARE(test::control<QLineEdit>(form, "TxtRegname")->text(), QStringLiteral("app"));
+        QVERIFY(!test::control<QLineEdit>(form, "TxtRegname")->isVisible());
+        QCOMPARE(test::control<QLabel>(form, "LblInfomasi2")->text(),
+                 QStringLiteral("Are you sure to uninstall this program ?"));
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi2")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "image1")->isVisible());
+        QVERIFY(!test::control<QLabel>(form, "LblInfomasi")->isVisible());
+        QCOMPARE(test::control<orv::controls::XPButton>(form, "LblUninstall")->caption(), QStringLiteral("&Uninstall"));
+        QCOMPARE(test::control<orv::controls::XPButton>(form, "LblBatal")->caption(), QStringLiteral("&Cancel"));
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
 }
 
 void TestUninstallFlow::cancelAtOnceStartsNothing()
 {
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(shell_->calls().winExecs.isEmpty());
@@ -153,10 +147,10 @@ void TestUninstallFlow::cancelAtOnceStartsNothing()
 void TestUninstallFlow::uninstallThenCancelKeepsTheEntry()
 {
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         QCOMPARE(shell_->calls().winExecs, QStringList{kCommand});
         QVERIFY(form.isVisible());  // the window waits while the uninstaller runs
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
         QVERIFY(!form.isVisible());
     });
     QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
@@ -182,8 +176,8 @@ void TestUninstallFlow::uninstallThenClearRemovesTheEntry()
     if (!subKey.isEmpty())
         QVERIFY(test::createKey(HKEY_LOCAL_MACHINE, test::entryKey("app") + u'\\' + subKey));
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
-        test::click(form.LblBersihkan);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
+        test::click(test::control<orv::controls::XPButton>(form, "LblBersihkan"));
         QVERIFY(!form.isVisible());
     });
     QCOMPARE(shell_->calls().winExecs, QStringList{kCommand});
@@ -201,25 +195,27 @@ void TestUninstallFlow::uninstallThenClearRemovesTheEntry()
 void TestUninstallFlow::clearAppearsOnlyAfterUninstall()
 {
     runFlow([&](FrmUninstall& form) {
-        QVERIFY(!form.LblBersihkan->isVisible());
-        QVERIFY(form.LblUninstall->isVisible());
+        QVERIFY(!test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblUninstall")->isVisible());
         QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::Confirmation);
 
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::CleanUp);
-        QVERIFY(form.LblBersihkan->isVisible());
-        QCOMPARE(form.LblBersihkan->caption(), QStringLiteral("Clear"));
-        QVERIFY(!form.LblUninstall->isVisible());
-        QVERIFY(!form.LblInfomasi2->isVisible());
-        QVERIFY(!form.TxtDname->isVisible());
-        QVERIFY(form.image1->isVisible());
-        QVERIFY(form.LblInfomasi->isVisible());
-        QVERIFY(form.LblInfomasi->text().startsWith("If uninstall program success, then press \"Clear\""));
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
+        QCOMPARE(test::control<orv::controls::XPButton>(form, "LblBersihkan")->caption(), QStringLiteral("Clear"));
+        QVERIFY(!test::control<orv::controls::XPButton>(form, "LblUninstall")->isVisible());
+        QVERIFY(!test::control<QLabel>(form, "LblInfomasi2")->isVisible());
+        QVERIFY(!test::control<QLineEdit>(form, "TxtDname")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "image1")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi")
+                    ->text()
+                    .startsWith("If uninstall program success, then press \"Clear\""));
 
         // The hidden "&Uninstall" no longer answers its access key.
         QTest::keyClick(&form, Qt::Key_U, Qt::AltModifier);
         QCOMPARE(shell_->calls().winExecs.size(), 1);
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
 }
 
@@ -249,10 +245,10 @@ void TestUninstallFlow::commandReachesTheLauncherUnchanged()
     host_->New_Refresh();
     QVERIFY(host_->select("target"));
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         // The recorder starts whatever it is given, an empty line too.
-        QVERIFY(form.LblBersihkan->isVisible());
-        test::click(form.LblBatal);
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
     QCOMPARE(shell_->calls().winExecs, QStringList{stored.isNull() ? QString("") : stored});
     QCOMPARE(platform::SplitCommandLine(shell_->calls().winExecs.value(0)), argv);
@@ -267,21 +263,21 @@ void TestUninstallFlow::nothingSelectedDoesNothing_data()
     QTest::newRow("Get_Uninstall") << "Get_Uninstall" << 1;
     QTest::newRow("MnuHapusEntry_Click") << "MnuHapusEntry_Click" << 1;
     QTest::newRow("MnuEditEntry_Click") << "MnuEditEntry_Click" << 1;
-    QTest::newRow("showInformasi") << "showInformasi" << 1;
+    QTest::newRow("showDetails") << "showDetails" << 1;
 }
 
 void TestUninstallFlow::nothingSelectedDoesNothing()
 {
     QFETCH(QString, command);
     QFETCH(int, chkUninstall);
-    host_->chkUninstall = chkUninstall;
+    host_->uninstallDialog = chkUninstall == 1;
     host_->list->itemView()->clearSelection();
     host_->list->itemView()->setCurrentIndex(QModelIndex());
     QVERIFY(!host_->list->SelectedItem());
-    const QHash<QString, void (*)(platform::MainWindowHost&)> commands = {
+    const QHash<QString, void (*)(product::MainWindowHost&)> commands = {
         {"Show_FormUninstall", entries::Show_FormUninstall}, {"Get_Uninstall", entries::Get_Uninstall},
         {"MnuHapusEntry_Click", entries::MnuHapusEntry_Click}, {"MnuEditEntry_Click", entries::MnuEditEntry_Click},
-        {"showInformasi", entries::showInformasi}};
+        {"showDetails", entries::showDetails}};
     test::DialogScript dialogs;
     commands.value(command)(*host_);
     QVERIFY(dialogs.opened.isEmpty());
@@ -323,7 +319,7 @@ void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation()
     QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::entryKey("app"), "UninstallString", command));
 
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         // Said, naming the program and why; the window still asks.
         QCOMPARE(messages_->requests.size(), 1);
         const platform::MessageRequest& message = messages_->requests[0];
@@ -332,18 +328,18 @@ void TestUninstallFlow::uninstallerThatCannotStartKeepsTheConfirmation()
         QVERIFY2(message.text.contains("\"Sample App\""), qPrintable(message.text));
         QVERIFY2(message.text.contains(reason), qPrintable(message.text));
         QCOMPARE(form.phases().phase(), entries::UninstallPhases::Phase::Confirmation);
-        QVERIFY(form.LblUninstall->isVisible());
-        QVERIFY(form.LblInfomasi2->isVisible());
-        QVERIFY(!form.LblBersihkan->isVisible());
+        QVERIFY(test::control<orv::controls::XPButton>(form, "LblUninstall")->isVisible());
+        QVERIFY(test::control<QLabel>(form, "LblInfomasi2")->isVisible());
+        QVERIFY(!test::control<orv::controls::XPButton>(form, "LblBersihkan")->isVisible());
         QVERIFY(form.isVisible());
-        test::click(form.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBatal"));
     });
     QVERIFY(test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
     QVERIFY(host_->removedKeys.isEmpty());
     QCOMPARE(host_->refreshes, 0);
 
     // Without the window, the same message.
-    host_->chkUninstall = 0;
+    host_->uninstallDialog = false;
     entries::Show_FormUninstall(*host_);
     QCOMPARE(messages_->requests.size(), 2);
     QCOMPARE(messages_->requests[1].text, messages_->requests[0].text);
@@ -370,13 +366,13 @@ void TestUninstallFlow::realUninstallerGetsItsArgumentsWhileTheWindowWorks()
     QVERIFY(test::setString(HKEY_LOCAL_MACHINE, test::entryKey("app"), "UninstallString", command));
 
     runFlow([&](FrmUninstall& form) {
-        test::click(form.LblUninstall);
+        test::click(test::control<orv::controls::XPButton>(form, "LblUninstall"));
         QTRY_COMPARE(test::readFile(dir.filePath("args.txt")),
                      QByteArray("/X{6E5B8F1D-3E02-4C2A-9E65-1B3B34C8A0E1}\ntwo words\n$(id)\n;\n"));
         // The uninstaller is still running, and the window answers the user.
         QVERIFY(!QFile::exists(dir.filePath("finished")));
         QVERIFY(form.isVisible());
-        test::click(form.LblBersihkan);
+        test::click(test::control<orv::controls::XPButton>(form, "LblBersihkan"));
         QVERIFY(!form.isVisible());
         QVERIFY(!test::keyExists(HKEY_LOCAL_MACHINE, test::entryKey("app")));
         QVERIFY(!QFile::exists(dir.filePath("finished")));

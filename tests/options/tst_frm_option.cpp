@@ -1,14 +1,14 @@
 // The options window driven through its real controls: views and sort act
 // on the list at once, its state outlives "&OK", and shortcuts report their
 // outcome.
-#include "Check.h"
-#include "FrmOption.h"
-#include "Gui.h"
-#include "ListRows.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
-#include "TempHome.h"
-#include "XPButton.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "options/FrmOption.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
+#include "ui/ListView.h"
 
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ private slots:
     {
         home_ = std::make_unique<orv::test::TempHome>();
         QVERIFY(home_->ok());
-        list_ = std::make_unique<orv::platform::ListView>();
+        list_ = std::make_unique<orv::ui::ListView>();
         list_->ListItems().Add("k1", "beta");
         list_->ListItems().Add("k2", "Alpha");
         list_->ListItems().Add("k3", "gamma");
@@ -46,17 +46,19 @@ private slots:
 
     void startsWithDesignValues()
     {
-        QVERIFY(form_->OptDetail->isChecked());
-        QCOMPARE(form_->chkUrut->storedValue(), 0);
-        QVERIFY(form_->Option1[0]->isChecked());
-        QCOMPARE(form_->ChkUninstall->storedValue(), 1);
+        QVERIFY(orv::test::control<QRadioButton>(*form_, "OptDetail")->isChecked());
+        QCOMPARE(orv::test::control<orv::controls::Check>(*form_, "chkUrut")->storedValue(), 0);
+        QVERIFY(orv::test::control<QRadioButton>(*form_, "Option1(0)")->isChecked());
+        QCOMPARE(orv::test::control<orv::controls::Check>(*form_, "ChkUninstall")->storedValue(), 1);
         QCOMPARE(form_->windowTitle(), QString("Orvintale Uninstaller - Options"));
     }
 
     void viewButtonsSwitchTheListAtOnce()
     {
-        const std::pair<QRadioButton*, int> cases[] = {
-            {form_->OptIconBesar, 0}, {form_->OptIconKecil, 1}, {form_->OptList, 2}, {form_->OptDetail, 3}};
+        const std::pair<QRadioButton*, int> cases[] = {{orv::test::control<QRadioButton>(*form_, "OptIconBesar"), 0},
+                                                       {orv::test::control<QRadioButton>(*form_, "OptIconKecil"), 1},
+                                                       {orv::test::control<QRadioButton>(*form_, "OptList"), 2},
+                                                       {orv::test::control<QRadioButton>(*form_, "OptDetail"), 3}};
         for (const auto& [button, view] : cases) {
             click(button);
             QVERIFY(button->isChecked());
@@ -67,28 +69,28 @@ private slots:
     void sortCheckBoxFlipsTheOrder()
     {
         QCOMPARE(rowTexts(*list_), (QStringList{"Alpha", "beta", "gamma"}));
-        click(form_->chkUrut);
-        QCOMPARE(form_->chkUrut->storedValue(), 1);
+        click(orv::test::control<orv::controls::Check>(*form_, "chkUrut"));
+        QCOMPARE(orv::test::control<orv::controls::Check>(*form_, "chkUrut")->storedValue(), 1);
         QCOMPARE(list_->SortOrder(), 0);
         QCOMPARE(rowTexts(*list_), (QStringList{"Alpha", "beta", "gamma"}));
-        click(form_->chkUrut);
-        QCOMPARE(form_->chkUrut->storedValue(), 0);
+        click(orv::test::control<orv::controls::Check>(*form_, "chkUrut"));
+        QCOMPARE(orv::test::control<orv::controls::Check>(*form_, "chkUrut")->storedValue(), 0);
         QCOMPARE(list_->SortOrder(), 1);
         QCOMPARE(rowTexts(*list_), (QStringList{"gamma", "beta", "Alpha"}));
     }
 
     void okHidesAndKeepsTheSettings()
     {
-        click(form_->OptList);
-        click(form_->ChkUninstall);
-        click(form_->Option1[3]);
-        click(form_->cmdOK);
+        click(orv::test::control<QRadioButton>(*form_, "OptList"));
+        click(orv::test::control<orv::controls::Check>(*form_, "ChkUninstall"));
+        click(orv::test::control<QRadioButton>(*form_, "Option1(3)"));
+        click(orv::test::control<orv::controls::XPButton>(*form_, "cmdOK"));
         QVERIFY(!form_->isVisible());
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        QVERIFY(form_->OptList->isChecked());
-        QCOMPARE(form_->ChkUninstall->storedValue(), 0);
-        QVERIFY(form_->Option1[3]->isChecked());
+        QVERIFY(orv::test::control<QRadioButton>(*form_, "OptList")->isChecked());
+        QCOMPARE(orv::test::control<orv::controls::Check>(*form_, "ChkUninstall")->storedValue(), 0);
+        QVERIFY(orv::test::control<QRadioButton>(*form_, "Option1(3)")->isChecked());
     }
 
     void applyCreatesTheChosenShortcut_data()
@@ -105,8 +107,8 @@ private slots:
         QFETCH(int, place);
         QFETCH(QString, folder);
         orv::test::MessageRecorder messages;
-        click(form_->Option1[place]);
-        click(form_->cmdApply);
+        click(orv::test::control<QRadioButton>(*form_, QStringLiteral("Option1(%1)").arg(place)));
+        click(orv::test::control<orv::controls::XPButton>(*form_, "cmdApply"));
         QVERIFY(QFileInfo::exists(home_->filePath(folder + "/orvintale-uninstaller.desktop")));
         QCOMPARE(messages.requests.size(), 1);
         QCOMPARE(messages.requests[0].text, QString("Success for Create Shortcut!"));
@@ -121,7 +123,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         orv::test::MessageRecorder messages;
-        click(form_->cmdApply);
+        click(orv::test::control<orv::controls::XPButton>(*form_, "cmdApply"));
         QCOMPARE(messages.requests.size(), 1);
         QCOMPARE(messages.requests[0].text, QString("Error for Create Shortcut!"));
         QVERIFY(form_->isVisible());
@@ -129,7 +131,7 @@ private slots:
 
 private:
     std::unique_ptr<orv::test::TempHome> home_;
-    std::unique_ptr<orv::platform::ListView> list_;
+    std::unique_ptr<orv::ui::ListView> list_;
     std::unique_ptr<FrmOption> form_;
 };
 

@@ -1,7 +1,7 @@
 // Shortcuts land as valid launcher files in the four places, and a place
 // that cannot be written gives a zero result.
-#include "ShellLink.h"
-#include "TempHome.h"
+#include "platform/ShellLink.h"
+#include "support/TempHome.h"
 
 #include <QProcess>
 #include <QStandardPaths>

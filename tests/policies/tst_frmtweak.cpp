@@ -4,24 +4,25 @@
 // message box, with the real restart of the embedded store and of a Wine
 // prefix), and no timer running while the pointer rests.
 
-#include "Check.h"
-#include "CheckPictures.h"
-#include "DialogScript.h"
-#include "FakeMainHost.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "ParkedPointer.h"
-#include "Files.h"
-#include "RegistryFixtures.h"
-#include "ScopedEnv.h"
-#include "ShellRecorder.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "UiPlatform.h"
-#include "WineShell.h"
-#include "XPFrame.h"
-#include "frmtweak.h"
+#include "controls/Check.h"
+#include "controls/CheckPictures.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "policies/frmtweak.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/ParkedPointer.h"
+#include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/ShellRecorder.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "support/WindowFixture.h"
+#include "ui/UiPlatform.h"
+#include "wine/WineShell.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -88,7 +89,7 @@ void pressEscape(QDialog& window)
 
 }  // namespace
 
-class TestTweaks : public QObject {
+class TestTweaks : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -112,19 +113,12 @@ private:
     // Opens the window from the host as the main window's command does and
     // runs inside while it is open; whatever inside leaves open is closed.
     void open(const std::function<void(frmtweak&)>& inside);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    std::unique_ptr<test::ShellRecorder> shell_;
     std::unique_ptr<test::FakeMainHost> host_;
 };
 
 void TestTweaks::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
-    shell_ = std::make_unique<test::ShellRecorder>();
+    QVERIFY(setUpFixture());
     host_ = std::make_unique<test::FakeMainHost>();
     QVERIFY(test::showActive(host_.get()));
 }
@@ -133,9 +127,7 @@ void TestTweaks::cleanup()
 {
     host_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    shell_.reset();
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestTweaks::open(const std::function<void(frmtweak&)>& inside)
@@ -248,7 +240,7 @@ void TestTweaks::okWritesOneOrRemovesTheValue()
     open([&](frmtweak& window) {
         if (clickBox)
             test::click(box(window, row));
-        test::click(window.cmdapply);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
         QVERIFY(window.isVisible());  // "&OK" leaves the window open
         const QList<test::RawValue> values = policyValues();
         if (present) {
@@ -259,7 +251,7 @@ void TestTweaks::okWritesOneOrRemovesTheValue()
         } else {
             QVERIFY(values.isEmpty());
         }
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
     });
     QVERIFY(test::keyExists(HKEY_CURRENT_USER, kPolicies));
     QVERIFY(messages_->requests.isEmpty());
@@ -276,7 +268,7 @@ void TestTweaks::eachBoxWritesItsOwnValue()
             QCOMPARE(box(window, row)->storedValue(), row % 2 == 0 ? 1 : 0);
         for (int row = 0; row < 8; ++row)
             test::click(box(window, row));
-        test::click(window.cmdapply);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
     });
     QStringList names;
     for (const test::RawValue& value : policyValues()) {
@@ -291,7 +283,7 @@ void TestTweaks::missingKeyIsCreatedAtLoadEvenAfterCancel()
     QVERIFY(!test::keyExists(HKEY_CURRENT_USER, kPolicies));
     open([](frmtweak& window) {
         QVERIFY(test::keyExists(HKEY_CURRENT_USER, kPolicies));
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
         QVERIFY(!window.isVisible());
     });
     QVERIFY(test::keyExists(HKEY_CURRENT_USER, kPolicies));
@@ -314,15 +306,15 @@ void TestTweaks::restartPromptAtUnloadOnlyAfterOk()
     QFETCH(int, oks);
     QFETCH(bool, escape);
     open([&](frmtweak& window) {
-        test::click(window.Check4);
+        test::click(test::control<orv::controls::Check>(window, "Check4"));
         for (int i = 0; i < oks; ++i) {
-            test::click(window.cmdapply);
+            test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
             QVERIFY(shell_->calls().restartPrompts.isEmpty());  // not at "&OK"
         }
         if (escape)
             pressEscape(window);
         else
-            test::click(window.cmdcancel);
+            test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
         QVERIFY(!window.isVisible());
     });
     QCOMPARE(shell_->calls().restartPrompts.size(), oks > 0 ? 1 : 0);
@@ -356,7 +348,7 @@ void TestTweaks::restartPromptAnswered()
     QFETCH(bool, yes);
     QFETCH(QByteArray, restartCommand);
     QFETCH(QByteArray, run);
-    // Every program the restart could start is a stand-in that notes its
+    // Every program the restart could start is a script that notes its
     // name and arguments: "systemctl" on the path, "wine", "restart".
     QTemporaryDir bin;
     const QString log = bin.filePath(QStringLiteral("started.log"));
@@ -375,15 +367,15 @@ void TestTweaks::restartPromptAnswered()
     QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c")));
     shell_.reset();  // the program's own restart
     if (winePrefix)
-        platform::setShellServices(std::make_shared<platform::WineShell>(prefix.path()));
+        platform::setShellServices(std::make_shared<wine::WineShell>(prefix.path()));
     messages_.reset();
-    platform::setMessageHandler(platform::showMessageBox);  // the real message box
+    platform::setMessageHandler(ui::showMessageBox);  // the real message box
 
     QString title;
     bool noIsTheDefault = false;
     open([&](frmtweak& window) {
-        test::click(window.Check4);
-        test::click(window.cmdapply);
+        test::click(test::control<orv::controls::Check>(window, "Check4"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdapply"));
         QTimer::singleShot(50, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
@@ -394,7 +386,7 @@ void TestTweaks::restartPromptAnswered()
             else
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
         QVERIFY(!window.isVisible());
     });
     platform::setMessageHandler(nullptr);
@@ -416,10 +408,10 @@ void TestTweaks::cancelWritesNothing()
     QVERIFY(test::setString(HKEY_CURRENT_USER, kPolicies, QStringLiteral("Other"), QStringLiteral("kept")));
     const QList<test::RawValue> before = policyValues();
     open([](frmtweak& window) {
-        test::click(window.Check1);
-        test::click(window.Check2);
-        test::click(window.Check8);
-        test::click(window.cmdcancel);
+        test::click(test::control<orv::controls::Check>(window, "Check1"));
+        test::click(test::control<orv::controls::Check>(window, "Check2"));
+        test::click(test::control<orv::controls::Check>(window, "Check8"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdcancel"));
     });
     const QList<test::RawValue> after = policyValues();
     QCOMPARE(after.size(), before.size());
@@ -437,18 +429,23 @@ void TestTweaks::noTimerRunsWhileThePointerRests()
     open([](frmtweak& window) {
         QVERIFY(test::openWithPointerParked(window));
         QWindow* handle = window.windowHandle();
-        const QPoint over = window.Check3->mapTo(&window, window.Check3->pictureRect().center());
+        const QPoint over =
+            test::control<orv::controls::Check>(window, "Check3")
+                ->mapTo(&window, test::control<orv::controls::Check>(window, "Check3")->pictureRect().center());
         QTest::mouseMove(handle, over - QPoint(1, 1));
         QTest::mouseMove(handle, over);
-        QTRY_COMPARE(window.Check3->picture(), std::optional(controls::CheckPicture::MouseoverNoValue));
+        QTRY_COMPARE(test::control<orv::controls::Check>(window, "Check3")->picture(),
+                     std::optional(controls::CheckPicture::MouseoverNoValue));
         QTRY_VERIFY(noActiveTimer(window));
         QCoreApplication::processEvents();
         QVERIFY(noActiveTimer(window));
-        QCOMPARE(window.Check3->picture(), std::optional(controls::CheckPicture::MouseoverNoValue));
+        QCOMPARE(test::control<orv::controls::Check>(window, "Check3")->picture(),
+                 std::optional(controls::CheckPicture::MouseoverNoValue));
         // Leaving brings the idle picture back, without a timer either.
-        const QPoint away = window.cmdapply->mapTo(&window, QPoint(4, 4));
+        const QPoint away = test::control<orv::controls::XPButton>(window, "cmdapply")->mapTo(&window, QPoint(4, 4));
         QTest::mouseMove(handle, away);
-        QTRY_COMPARE(window.Check3->picture(), std::optional(controls::CheckPicture::IdleNoValue));
+        QTRY_COMPARE(test::control<orv::controls::Check>(window, "Check3")->picture(),
+                     std::optional(controls::CheckPicture::IdleNoValue));
         QTRY_VERIFY(noActiveTimer(window));
     });
 }

@@ -5,7 +5,7 @@
 // written out here (add, then subtract 255 while above 255; or the reverse)
 // with a Windows-1252 table of the test's own.
 
-#include "clsEncryption.h"
+#include "protection/clsEncryption.h"
 
 #include <QTest>
 

@@ -5,17 +5,17 @@
 // "&OK"; "&Cancel" and Escape end the program without a message; the gate
 // writes nothing.
 
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "PasswordHash.h"
-#include "ProtectionStore.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "XPFrame.h"
-#include "clsEncryption.h"
-#include "frmLogin.h"
+#include "controls/XPButton.h"
+#include "controls/XPFrame.h"
+#include "protection/clsEncryption.h"
+#include "protection/frmLogin.h"
+#include "protection/PasswordHash.h"
+#include "protection/ProtectionStore.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,16 +97,16 @@ void TestFrmLogin::openGateOn(const QString& stored)
     QVERIFY(test::setString(HKEY_CURRENT_USER, kDesktop, "redzx yiw Zzigqgper", stored));
     gate_ = new frmLogin([this] { ++mainOpened_; }, [this] { ++programEnded_; });
     QVERIFY(test::showActive(gate_));
-    QCOMPARE(QApplication::focusWidget(), gate_->txtPassword);
+    QCOMPARE(QApplication::focusWidget(), test::control<QLineEdit>(*gate_, "txtPassword"));
 }
 
 void TestFrmLogin::attempt(const QString& text, bool enter)
 {
-    QTest::keyClicks(gate_->txtPassword, text);
+    QTest::keyClicks(test::control<QLineEdit>(*gate_, "txtPassword"), text);
     if (enter)
-        QTest::keyClick(gate_->txtPassword, Qt::Key_Return);
+        QTest::keyClick(test::control<QLineEdit>(*gate_, "txtPassword"), Qt::Key_Return);
     else
-        test::click(gate_->cmdok);
+        test::click(test::control<orv::controls::XPButton>(*gate_, "cmdok"));
 }
 
 void TestFrmLogin::layout()
@@ -118,19 +118,23 @@ void TestFrmLogin::layout()
     QVERIFY(!gate_->isModal());
     QVERIFY(!(gate_->windowFlags() & Qt::WindowSystemMenuHint));
     QCOMPARE(gate_->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(gate_->Label1->text(), QStringLiteral("Administrator Password:"));
-    QCOMPARE(gate_->txtPassword->parentWidget(), gate_->XPFrame1);
-    QCOMPARE(gate_->txtPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(test::control<QLabel>(*gate_, "Label1")->text(), QStringLiteral("Administrator Password:"));
+    QCOMPARE(test::control<QLineEdit>(*gate_, "txtPassword")->parentWidget(),
+             test::control<orv::controls::XPFrame>(*gate_, "XPFrame1"));
+    QCOMPARE(test::control<QLineEdit>(*gate_, "txtPassword")->echoMode(), QLineEdit::Password);
     QStyleOptionFrame option;
-    option.initFrom(gate_->txtPassword);
-    QCOMPARE(gate_->txtPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option,
-                                                    gate_->txtPassword),
+    option.initFrom(test::control<QLineEdit>(*gate_, "txtPassword"));
+    QCOMPARE(test::control<QLineEdit>(*gate_, "txtPassword")
+                 ->style()
+                 ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option,
+                             test::control<QLineEdit>(*gate_, "txtPassword")),
              0x25CF);  // a filled circle
-    QCOMPARE(gate_->txtPassword->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
-    QCOMPARE(gate_->cmdok->caption(), QStringLiteral("&OK"));
-    QCOMPARE(gate_->cmdCancel->caption(), QStringLiteral("&Cancel"));
-    QVERIFY(gate_->rect().contains(gate_->cmdCancel->geometry()));
-    QVERIFY(gate_->rect().contains(gate_->XPFrame1->geometry()));
+    QCOMPARE(test::control<QLineEdit>(*gate_, "txtPassword")->palette().color(QPalette::Base),
+             QColor(0xE0, 0xE0, 0xE0));
+    QCOMPARE(test::control<orv::controls::XPButton>(*gate_, "cmdok")->caption(), QStringLiteral("&OK"));
+    QCOMPARE(test::control<orv::controls::XPButton>(*gate_, "cmdCancel")->caption(), QStringLiteral("&Cancel"));
+    QVERIFY(gate_->rect().contains(test::control<orv::controls::XPButton>(*gate_, "cmdCancel")->geometry()));
+    QVERIFY(gate_->rect().contains(test::control<orv::controls::XPFrame>(*gate_, "XPFrame1")->geometry()));
     // With the fonts this machine has, every label shows whole.
     QCOMPARE(test::textsThatDoNotFit(gate_), QStringList());
     if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
@@ -189,7 +193,7 @@ void TestFrmLogin::attempts()
     QCOMPARE(programEnded_, opens ? 0 : 1);
     QVERIFY(!gate_ || !gate_->isVisible());  // the gate is unloaded either way
     if (!opens && gate_)
-        QVERIFY(!gate_->txtPassword->isEnabled());
+        QVERIFY(!test::control<QLineEdit>(*gate_, "txtPassword")->isEnabled());
     // The gate never writes.
     const QList<test::RawValue> after = test::valuesOf(HKEY_CURRENT_USER, kDesktop);
     QCOMPARE(after.size(), before.size());
@@ -227,9 +231,10 @@ void TestFrmLogin::oldFormWrittenOnWindows()
     QFETCH(bool, opens);
     openGateOn(stored);
     for (const QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, gate_->txtPassword, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(gate_->txtPassword->text(), typed);
-    test::click(gate_->cmdok);
+        QTest::sendKeyEvent(QTest::Click, test::control<QLineEdit>(*gate_, "txtPassword"), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    QCOMPARE(test::control<QLineEdit>(*gate_, "txtPassword")->text(), typed);
+    test::click(test::control<orv::controls::XPButton>(*gate_, "cmdok"));
     QCOMPARE(mainOpened_, opens ? 1 : 0);
     QCOMPARE(messages_->requests.size(), opens ? 0 : 1);
 }
@@ -239,8 +244,8 @@ void TestFrmLogin::wrongAttemptEmptiesTheBox()
     openGate(QStringLiteral("hash"));
     attempt(QStringLiteral("nope"), false);
     QVERIFY(gate_->isVisible());
-    QVERIFY(gate_->txtPassword->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), gate_->txtPassword);
+    QVERIFY(test::control<QLineEdit>(*gate_, "txtPassword")->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), test::control<QLineEdit>(*gate_, "txtPassword"));
     QCOMPARE(gate_->failedAttempts(), 1);
     QCOMPARE(mainOpened_ + programEnded_, 0);
 }
@@ -258,15 +263,15 @@ void TestFrmLogin::leavingWithoutAPassword()
 {
     QFETCH(QString, how);
     openGate(QStringLiteral("hash"));
-    QTest::keyClicks(gate_->txtPassword, kPassword);  // typed, but never confirmed
+    QTest::keyClicks(test::control<QLineEdit>(*gate_, "txtPassword"), kPassword);  // typed, but never confirmed
     if (how.startsWith(QStringLiteral("wrong"))) {
-        gate_->txtPassword->clear();
+        test::control<QLineEdit>(*gate_, "txtPassword")->clear();
         attempt(QStringLiteral("nope"), true);
     }
     if (how.endsWith(QStringLiteral("escape")))
-        QTest::keyClick(gate_->txtPassword, Qt::Key_Escape);
+        QTest::keyClick(test::control<QLineEdit>(*gate_, "txtPassword"), Qt::Key_Escape);
     else if (how == QStringLiteral("cancel"))
-        test::click(gate_->cmdCancel);
+        test::click(test::control<orv::controls::XPButton>(*gate_, "cmdCancel"));
     else
         gate_->close();
     QCOMPARE(programEnded_, 1);

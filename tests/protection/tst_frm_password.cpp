@@ -4,20 +4,21 @@
 // form), switching protection off, the old enciphered form, "&Cancel", and
 // a save the registry refuses.
 
-#include "Check.h"
-#include "DialogScript.h"
-#include "FakeMainHost.h"
-#include "ForwardingBackend.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "PasswordHash.h"
-#include "ProtectionStore.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
-#include "clsEncryption.h"
-#include "frmPassword.h"
+#include "controls/Check.h"
+#include "controls/XPButton.h"
+#include "protection/clsEncryption.h"
+#include "protection/frmPassword.h"
+#include "protection/PasswordHash.h"
+#include "protection/ProtectionStore.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/ForwardingBackend.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "support/WindowFixture.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -88,7 +89,7 @@ void typeInto(QLineEdit* box, const QString& text)
 
 }  // namespace
 
-class TestFrmPassword : public QObject {
+class TestFrmPassword : public QObject, public test::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -111,17 +112,12 @@ private slots:
 private:
     void open(const std::function<void(frmPassword&)>& inside);
     void protect(const QString& password);
-
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
     std::unique_ptr<test::FakeMainHost> host_;
 };
 
 void TestFrmPassword::init()
 {
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
+    QVERIFY(setUpFixture());
     host_ = std::make_unique<test::FakeMainHost>();
     QVERIFY(test::showActive(host_.get()));
 }
@@ -130,8 +126,7 @@ void TestFrmPassword::cleanup()
 {
     host_.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    messages_.reset();
-    registry_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestFrmPassword::open(const std::function<void(frmPassword&)>& inside)
@@ -162,12 +157,14 @@ void TestFrmPassword::layout()
         QCOMPARE(window.windowTitle(), QStringLiteral("Orvintale Uninstaller - Set Password"));
         QCOMPARE(window.size(), QSize(253, 180));  // 3795 x 2700 twips
         QVERIFY(!(window.windowFlags() & Qt::WindowSystemMenuHint));
-        QCOMPARE(window.chkPassword->caption(), QStringLiteral("Enable Password Protection"));
-        QCOMPARE(window.chkPassword->storedValue(), 0);
-        QVERIFY(!window.fraSetPassword->isEnabled());
-        QCOMPARE(window.lblPassword1->text(), QStringLiteral("New Password:"));
-        QCOMPARE(window.lblPassword2->text(), QStringLiteral("Re-Type Password:"));
-        for (QLineEdit* box : {window.txtPassword1, window.txtPassword2}) {
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->caption(),
+                 QStringLiteral("Enable Password Protection"));
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 0);
+        QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+        QCOMPARE(test::control<QLabel>(window, "lblPassword1")->text(), QStringLiteral("New Password:"));
+        QCOMPARE(test::control<QLabel>(window, "lblPassword2")->text(), QStringLiteral("Re-Type Password:"));
+        for (QLineEdit* box :
+             {test::control<QLineEdit>(window, "txtPassword1"), test::control<QLineEdit>(window, "txtPassword2")}) {
             QCOMPARE(box->echoMode(), QLineEdit::Password);
             QStyleOptionFrame option;
             option.initFrom(box);
@@ -177,9 +174,9 @@ void TestFrmPassword::layout()
             QVERIFY(box->text().isEmpty());
             QVERIFY(window.rect().contains(box->mapTo(&window, box->rect().bottomRight())));
         }
-        QCOMPARE(window.cmdok->caption(), QStringLiteral("&OK"));
-        QCOMPARE(window.cmdclose->caption(), QStringLiteral("&Cancel"));
-        QVERIFY(window.rect().contains(window.cmdclose->geometry()));
+        QCOMPARE(test::control<orv::controls::XPButton>(window, "cmdok")->caption(), QStringLiteral("&OK"));
+        QCOMPARE(test::control<orv::controls::XPButton>(window, "cmdclose")->caption(), QStringLiteral("&Cancel"));
+        QVERIFY(window.rect().contains(test::control<orv::controls::XPButton>(window, "cmdclose")->geometry()));
         // With the fonts this machine has, every label shows whole.
         QCOMPARE(test::textsThatDoNotFit(&window), QStringList());
         if (const QString shots = qEnvironmentVariable("ORV_TEST_SCREENSHOTS"); !shots.isEmpty())
@@ -193,12 +190,12 @@ void TestFrmPassword::loadWithProtectionOn()
     const QList<test::RawValue> before = test::valuesOf(HKEY_CURRENT_USER, kDesktop);
     open([&](frmPassword& window) {
         // Checked, but set from code: the frame stays disabled, the boxes empty.
-        QCOMPARE(window.chkPassword->storedValue(), 1);
-        QVERIFY(!window.fraSetPassword->isEnabled());
-        QVERIFY(window.txtPassword1->text().isEmpty());
-        QVERIFY(window.txtPassword2->text().isEmpty());
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 1);
+        QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
         // OK at once: two empty texts are equal, then too short.
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(window.isVisible());
     });
     QCOMPARE(messages_->requests.size(), 1);
@@ -226,27 +223,27 @@ void TestFrmPassword::clickingTheBox()
         protect(QStringLiteral("Secret 1!"));
     open([&](frmPassword& window) {
         if (protectedBefore) {
-            test::click(window.chkPassword);  // off
-            QCOMPARE(window.chkPassword->storedValue(), 0);
-            QVERIFY(!window.fraSetPassword->isEnabled());
-            QCOMPARE(QApplication::focusWidget(), window.cmdok);
+            test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off
+            QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 0);
+            QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), test::control<orv::controls::XPButton>(window, "cmdok"));
         }
-        typeInto(window.txtPassword1, QStringLiteral("leftover"));
-        test::click(window.chkPassword);  // on
-        QCOMPARE(window.chkPassword->storedValue(), 1);
-        QVERIFY(window.fraSetPassword->isEnabled());
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("leftover"));
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // on
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 1);
+        QVERIFY(test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
         // The stored password is never shown: both boxes are empty.
-        QVERIFY(window.txtPassword1->text().isEmpty());
-        QVERIFY(window.txtPassword2->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), window.txtPassword1);
-        typeInto(window.txtPassword1, QStringLiteral("typed"));
-        typeInto(window.txtPassword2, QStringLiteral("typed"));
-        test::click(window.chkPassword);  // off again: emptied, focus on OK
-        QVERIFY(!window.fraSetPassword->isEnabled());
-        QVERIFY(window.txtPassword1->text().isEmpty());
-        QVERIFY(window.txtPassword2->text().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), window.cmdok);
-        test::click(window.cmdclose);
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), test::control<QLineEdit>(window, "txtPassword1"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("typed"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), QStringLiteral("typed"));
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off again: emptied, focus on OK
+        QVERIFY(!test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+        QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), test::control<orv::controls::XPButton>(window, "cmdok"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
     });
     QVERIFY(messages_->requests.isEmpty());
 }
@@ -279,18 +276,18 @@ void TestFrmPassword::okRules()
     QFETCH(QString, message);
     const bool applied = message == kApplied;
     open([&](frmPassword& window) {
-        test::click(window.chkPassword);
-        typeInto(window.txtPassword1, first);
-        typeInto(window.txtPassword2, second);
-        QCOMPARE(window.txtPassword1->text(), first);
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), first);
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), second);
+        QCOMPARE(test::control<QLineEdit>(window, "txtPassword1")->text(), first);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QCOMPARE(window.isVisible(), !applied);
         if (!applied) {
             // Both boxes emptied, the focus back in the first.
-            QVERIFY(window.txtPassword1->text().isEmpty());
-            QVERIFY(window.txtPassword2->text().isEmpty());
-            QCOMPARE(QApplication::focusWidget(), window.txtPassword1);
-            QVERIFY(window.fraSetPassword->isEnabled());
+            QVERIFY(test::control<QLineEdit>(window, "txtPassword1")->text().isEmpty());
+            QVERIFY(test::control<QLineEdit>(window, "txtPassword2")->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), test::control<QLineEdit>(window, "txtPassword1"));
+            QVERIFY(test::control<QGroupBox>(window, "fraSetPassword")->isEnabled());
         }
     });
     QCOMPARE(messages_->requests.size(), 1);
@@ -331,9 +328,9 @@ void TestFrmPassword::switchingOffStoresZeroAndEmptyText()
         protect(QStringLiteral("Secret 1!"));
     open([&](frmPassword& window) {
         if (protectedBefore)
-            test::click(window.chkPassword);
-        QCOMPARE(window.chkPassword->storedValue(), 0);
-        test::click(window.cmdok);
+            test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        QCOMPARE(test::control<orv::controls::Check>(window, "chkPassword")->storedValue(), 0);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(!window.isVisible());
     });
     QCOMPARE(messages_->requests.size(), 1);
@@ -357,11 +354,11 @@ void TestFrmPassword::oldEncipheredFormBecomesAHashAtTheNextSave()
     QVERIFY(protection::storedPasswordMatches(password));
 
     open([&](frmPassword& window) {
-        test::click(window.chkPassword);  // off
-        test::click(window.chkPassword);  // on again, empty boxes
-        typeInto(window.txtPassword1, password);
-        typeInto(window.txtPassword2, password);
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // on again, empty boxes
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), password);
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), password);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests.first().text, kApplied);
@@ -374,10 +371,10 @@ void TestFrmPassword::oldEncipheredFormBecomesAHashAtTheNextSave()
 void TestFrmPassword::cancelWritesNothing()
 {
     open([](frmPassword& window) {
-        test::click(window.chkPassword);
-        typeInto(window.txtPassword1, QStringLiteral("abcdefgh"));
-        typeInto(window.txtPassword2, QStringLiteral("abcdefgh"));
-        test::click(window.cmdclose);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("abcdefgh"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), QStringLiteral("abcdefgh"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
         QVERIFY(!window.isVisible());
     });
     QVERIFY(!test::keyExists(HKEY_CURRENT_USER, kDesktop));
@@ -387,17 +384,17 @@ void TestFrmPassword::cancelWritesNothing()
 void TestFrmPassword::refusedSaveIsNotReportedAsSuccess()
 {
     QVERIFY(test::createKey(HKEY_CURRENT_USER, kDesktop));
-    platform::setRegistry(nullptr);
+    regapi::setRegistry(nullptr);
     QVERIFY(QFile::setPermissions(registry_->folder() + QStringLiteral("/user.db"),
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(platform::useRegistryFolder(registry_->folder()));
+    QVERIFY(regapi::useRegistryFolder(registry_->folder()));
     open([](frmPassword& window) {
-        test::click(window.chkPassword);
-        typeInto(window.txtPassword1, QStringLiteral("abcdefgh"));
-        typeInto(window.txtPassword2, QStringLiteral("abcdefgh"));
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword1"), QStringLiteral("abcdefgh"));
+        typeInto(test::control<QLineEdit>(window, "txtPassword2"), QStringLiteral("abcdefgh"));
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(window.isVisible());  // nothing was saved: the window stays
-        test::click(window.cmdclose);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests.first().icon, platform::MsgIcon::Critical);
@@ -422,12 +419,12 @@ void TestFrmPassword::switchingOffWhenAWriteIsRefused()
     QFETCH(quint32, flagAfter);
     protect(QStringLiteral("Secret 1!"));
     const std::optional<QString> hash = passwordValue();
-    platform::setRegistry(std::make_shared<RefusingBackend>(platform::registry(), refused.toStdString()));
+    regapi::setRegistry(std::make_shared<RefusingBackend>(regapi::registry(), refused.toStdString()));
     open([](frmPassword& window) {
-        test::click(window.chkPassword);  // off
-        test::click(window.cmdok);
+        test::click(test::control<orv::controls::Check>(window, "chkPassword"));  // off
+        test::click(test::control<orv::controls::XPButton>(window, "cmdok"));
         QVERIFY(window.isVisible());  // not saved: the window stays
-        test::click(window.cmdclose);
+        test::click(test::control<orv::controls::XPButton>(window, "cmdclose"));
     });
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests.first().icon, platform::MsgIcon::Critical);

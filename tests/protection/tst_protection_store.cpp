@@ -2,12 +2,12 @@
 // what counts as a hash, the comparison of secrets, the cipher key setting,
 // passwords stored in either form, and saves that the registry refuses.
 
-#include "PasswordHash.h"
-#include "ProtectionStore.h"
-#include "RegistryFixtures.h"
-#include "ScopedEnv.h"
-#include "TempRegistry.h"
-#include "clsEncryption.h"
+#include "protection/clsEncryption.h"
+#include "protection/PasswordHash.h"
+#include "protection/ProtectionStore.h"
+#include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/TempRegistry.h"
 
 #include <QFile>
 #include <QTest>
@@ -195,10 +195,10 @@ void TestProtectionStore::refusedSavesReportFailure()
     QVERIFY(test::setString(HKEY_CURRENT_USER, kDesktop, "redzx yiw Zzigqgper", hashPassword("abcdef")));
     const QList<test::RawValue> before = test::valuesOf(HKEY_CURRENT_USER, kDesktop);
     // The user file made read-only, for everyone.
-    platform::setRegistry(nullptr);
+    regapi::setRegistry(nullptr);
     QVERIFY(QFile::setPermissions(registry_->folder() + QStringLiteral("/user.db"),
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    QVERIFY(platform::useRegistryFolder(registry_->folder()));
+    QVERIFY(regapi::useRegistryFolder(registry_->folder()));
 
     QVERIFY(!saveProtectionOn(QStringLiteral("ghijkl")));
     QVERIFY(!saveProtectionOff(0));

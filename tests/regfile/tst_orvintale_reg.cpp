@@ -1,6 +1,6 @@
 // The orvintale-reg tool, run as a separate process over a temporary store.
 
-#include "Files.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,12 @@
-// The registry file format without a registry: the writer's exact output, the
-// parser's forms and errors, and the text conversions.
+// The registry file format without a registry: the writer's exact output and
+// the parser's forms and errors (the text conversions: tests/platform).
 
-#include "RegFileParser.h"
-#include "RegFileWriter.h"
-#include "RegRoots.h"
-#include "RegText.h"
+#include "platform/RegistryNames.h"
+#include "platform/TextCodec.h"
+#include "regfile/RegFileParser.h"
+#include "regfile/RegFileWriter.h"
+#include "regfile/RegRoots.h"
+#include "regfile/RegText.h"
 
 #include <QTest>
 
@@ -18,14 +20,14 @@ namespace {
 std::string utf8(std::u16string_view s)
 {
     std::string out;
-    appendUtf8(out, s);
+    orv::platform::appendUtf8(out, s);
     return out;
 }
 
 std::string utf16LeWithBom(std::string_view text)
 {
     std::string out = "\xFF\xFE";
-    appendUtf16LeBytes(out, text);
+    orv::platform::appendUtf16Le(out, text);
     return out;
 }
 
@@ -396,50 +398,8 @@ private slots:
         ParsedRegFile f;
         ParseError e;
         QVERIFY2(parse(text, f, e), e.message.c_str());
-        QCOMPARE(nameLength(f.keys[0].subKey), std::size_t(255));
+        QCOMPARE(orv::platform::registryNameLength(f.keys[0].subKey), std::size_t(255));
         QCOMPARE(f.keys[0].values[0].name.size(), std::size_t(16383));
-    }
-
-    void textConversionIsLossless()
-    {
-        std::mt19937 rng(1234);
-        for (int round = 0; round < 2000; ++round) {
-            std::string bytes(rng() % 40, '\0');
-            for (char& c : bytes) {
-                // Mostly the bytes that make multi-byte forms, valid or not.
-                const unsigned pick = rng() % 6;
-                c = static_cast<char>(pick == 0 ? rng() % 0x80 : pick < 4 ? 0x80 + rng() % 0x40 : 0xC0 + rng() % 0x40);
-            }
-            std::u16string units;
-            appendUtf16(units, bytes);
-            std::string back;
-            appendUtf8(back, units);
-            QCOMPARE(back, bytes);
-            std::string le;
-            appendUtf16LeBytes(le, bytes);
-            std::string back2;
-            appendUtf8FromUtf16Le(back2, le.data(), le.size());
-            QCOMPARE(back2, bytes);
-            if (isValidUtf8(bytes)) {
-                const QString q = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-                QVERIFY(units == q.toStdU16String());
-            }
-        }
-        // Lone surrogates of a file come back as themselves, wherever they stand.
-        for (const std::u16string& lone : {std::u16string(u"a\xD800" "b\xDFFF\xDC80" "c\xDBFF"),
-                                           std::u16string(u"\xD800\xD800x\xDC00\xDC7F\xDD00"),
-                                           std::u16string(u"\xDBFF\xDBFF"), std::u16string(u"\xDC00\xD800")}) {
-            std::string bytes;
-            appendUtf8(bytes, lone);
-            std::u16string units;
-            appendUtf16(units, bytes);
-            QVERIFY(units == lone);
-        }
-        QVERIFY(isValidUtf8("aé😀"));
-        QVERIFY(!isValidUtf8("\xC0\x80"));       // overlong
-        QVERIFY(!isValidUtf8("\xED\xA0\x80"));   // surrogate
-        QVERIFY(!isValidUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
-        QVERIFY(!isValidUtf8("\xE2\x82"));       // cut short
     }
 
     void writeThenParseGivesTheSameChanges()

@@ -1,12 +1,12 @@
 // Export and import against a real (temporary) store, in-process.
 
-#include "RegFileStore.h"
-#include "RegFileWriter.h"
-#include "RegistryStore.h"
-#include "Files.h"
-#include "ForwardingBackend.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
+#include "regapi/CurrentRegistry.h"
+#include "regfile/RegFileStore.h"
+#include "regfile/RegFileWriter.h"
+#include "support/Files.h"
+#include "support/ForwardingBackend.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +192,7 @@ private slots:
                                       std::string(4, char(i))));
         const std::string direct = exportOrEmpty(HKEY_LOCAL_MACHINE, "SOFTWARE\\Walk");
         QVERIFY(direct.size() > 1000);
-        platform::setRegistry(std::make_shared<test::ForwardingBackend>(platform::registry()));
+        regapi::setRegistry(std::make_shared<test::ForwardingBackend>(regapi::registry()));
         QVERIFY(exportOrEmpty(HKEY_LOCAL_MACHINE, "SOFTWARE\\Walk") == direct);
     }
 
@@ -488,7 +488,7 @@ private slots:
     {
         QVERIFY(orv::test::setRaw(HKEY_CURRENT_USER, "Software\\Keep", "v", REG_SZ, "old\0"s));
         const std::string before = snapshot();
-        platform::setRegistry(std::make_shared<RefusingBackend>(platform::registry()));
+        regapi::setRegistry(std::make_shared<RefusingBackend>(regapi::registry()));
         const std::string text = "Windows Registry Editor Version 5.00\r\n\r\n"
                                  "[-HKEY_CURRENT_USER\\Software\\Keep]\r\n\r\n"
                                  "[HKEY_CURRENT_USER\\Software\\New]\r\n\"a\"=\"1\"\r\n\"refuse\"=\"2\"\r\n";

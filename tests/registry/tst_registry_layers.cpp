@@ -1,16 +1,17 @@
 // The two registry layers on a fresh store: what callers read back, the
 // key path forms, and the deletions.
-#include "MessageRecorder.h"
-#include "ModRegistry.h"
-#include "RegistryFixtures.h"
-#include "TempRegistry.h"
-#include "modRegistry1.h"
+#include "registry/ModRegistry.h"
+#include "registry/modRegistry1.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/TempRegistry.h"
 
 #include <QtTest>
 
 #include <memory>
 
-using namespace modRegistry1;
+using namespace orv;
+using namespace orv::modRegistry1;
 using orv::test::keyExists;
 
 namespace {

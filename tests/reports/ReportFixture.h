@@ -2,7 +2,7 @@
 // The entries the report tests list, and helpers to compare a report with
 // the expected files in data/ (whose first line, the date line, is masked).
 
-#include "RegistryFixtures.h"
+#include "support/RegistryFixtures.h"
 
 #include <QByteArray>
 #include <QList>

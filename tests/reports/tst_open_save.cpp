@@ -2,11 +2,11 @@
 // requests ShowOpenDialog and ShowSaveDialog make, and the real QFileDialog
 // set up from a request and driven through its own controls.
 
-#include "DialogScript.h"
-#include "FileDialogRecorder.h"
-#include "FileDialogUi.h"
-#include "Files.h"
-#include "ModOpenSave.h"
+#include "reports/ModOpenSave.h"
+#include "support/DialogScript.h"
+#include "support/FileDialogRecorder.h"
+#include "support/Files.h"
+#include "ui/FileDialogUi.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -108,7 +108,7 @@ void TestOpenSave::qtDialogFollowsTheRequest()
              : reports::openDialogRequest(nullptr, "Text Files (*.txt)|*.txt|All files (*.*)|*.*", "Open",
                                           folder.path());
     QFileDialog dialog;
-    platform::configureFileDialog(dialog, request);
+    ui::configureFileDialog(dialog, request);
     QCOMPARE(dialog.windowTitle(), request.title);
     QCOMPARE(dialog.acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     QCOMPARE(dialog.fileMode(), save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -121,7 +121,7 @@ void TestOpenSave::qtDialogFollowsTheRequest()
                                      : QStringList{"Text Files (*.txt)", "All files (*.*)"};
     QCOMPARE(dialog.nameFilters(), filters);
     QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Text Files (*.txt)"));
-    QCOMPARE(platform::qtNameFilter("Logs", "*.log; *.txt"), QStringLiteral("Logs (*.log *.txt)"));
+    QCOMPARE(ui::qtNameFilter("Logs", "*.log; *.txt"), QStringLiteral("Logs (*.log *.txt)"));
 }
 
 void TestOpenSave::typedNameGetsTheDefaultExtension_data()
@@ -145,7 +145,7 @@ void TestOpenSave::typedNameGetsTheDefaultExtension()
         QTest::keyClicks(name, typed);
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const QString chosen = platform::showFileDialog(
+    const QString chosen = ui::showFileDialog(
         reports::saveDialogRequest(nullptr, "Text Files (*.txt)|*.txt", "Save", folder.path(), QString()));
     QCOMPARE(dialogs.opened, QStringList{"FileDialog"});
     QCOMPARE(chosen, QDir(folder.path()).filePath(saved));
@@ -163,7 +163,7 @@ void TestOpenSave::openDialogReturnsTheChosenFile()
         QTest::keyClicks(name, "notes.txt");
         QTest::keyClick(name, Qt::Key_Return);
     });
-    const QString chosen = platform::showFileDialog(reports::openDialogRequest(
+    const QString chosen = ui::showFileDialog(reports::openDialogRequest(
         nullptr, "Text Files (*.txt)|*.txt|All files (*.*)|*.*", "Open", folder.path()));
     QCOMPARE(chosen, path);
     QVERIFY(dialogs.leftOpen.isEmpty());

@@ -7,13 +7,13 @@
 // started, or the machine prints on a real printer), the test says why and
 // exits with the code CTest counts as skipped.
 
-#include "FrmLaporan.h"
-#include "Files.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "XPButton.h"
+#include "controls/XPButton.h"
+#include "reports/FrmLaporan.h"
+#include "reports/ReportWriter.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +91,7 @@ void TestPrintQueue::printsOnTheDefaultPrinter()
     const QStringList before = out.entryList({QStringLiteral("*.pdf")}, QDir::Files);
 
     const QDateTime printedAt = QDateTime::currentDateTime();
-    test::click(viewer->LblCetak);
+    test::click(test::control<orv::controls::XPButton>(*viewer, "LblCetak"));
     QVERIFY2(messages.requests.isEmpty(), qPrintable(messages.requests.value(0).text));
 
     // The queue writes the job in its own time.

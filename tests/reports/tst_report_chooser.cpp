@@ -3,20 +3,22 @@
 // file), the chooser staying open with the same option, two reports in a
 // row, and "&Cancel".
 
-#include "DialogScript.h"
-#include "Files.h"
-#include "FrmLaporan.h"
-#include "FrmMain.h"
-#include "FrmPilihLaporan.h"
-#include "Gui.h"
-#include "ListView.h"
-#include "MessageRecorder.h"
+#include "app/FrmMain.h"
+#include "controls/XPButton.h"
 #include "ReportFixture.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "reports/FrmLaporan.h"
+#include "reports/FrmPilihLaporan.h"
+#include "reports/ReportWriter.h"
+#include "support/DialogScript.h"
+#include "support/DoNothingTargets.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MainWindowFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "support/TextFit.h"
+#include "ui/ListView.h"
 
 #include <QDir>
 #include <QPointer>
@@ -41,7 +43,7 @@ QString masked(const QString& text)
 
 }  // namespace
 
-class TestReportChooser : public QObject {
+class TestReportChooser : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -55,30 +57,18 @@ private slots:
     void cancelClosesWithoutAReport();
 
 private:
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    std::unique_ptr<test::MessageRecorder> messages_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestReportChooser::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
-    messages_ = std::make_unique<test::MessageRecorder>();
+    QVERIFY(setUpFixture());
     QVERIFY(test::addReportEntries());
-    main_ = new app::FrmMain(nullptr, app::placeholderTargets());
-    QVERIFY(test::showActive(main_));
+    QVERIFY(openMainWindow(test::DoNothingTargets::make()));
 }
 
 void TestReportChooser::cleanup()
 {
-    delete main_.data();
-    messages_.reset();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestReportChooser::showsItsOptions()
@@ -87,7 +77,9 @@ void TestReportChooser::showsItsOptions()
     dialogs.next("FrmPilihLaporan", [](QDialog& dialog) {
         auto& chooser = static_cast<FrmPilihLaporan&>(dialog);
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Orvintale Uninstaller - Select Report"));
-        const QList<QRadioButton*> options = {chooser.OptDName, chooser.OptDnameUString, chooser.OptDetailInformasi};
+        const QList<QRadioButton*> options = {test::control<QRadioButton>(chooser, "OptDName"),
+                                              test::control<QRadioButton>(chooser, "OptDnameUString"),
+                                              test::control<QRadioButton>(chooser, "OptDetailInformasi")};
         QStringList captions;
         int top = -1;
         for (QRadioButton* option : options) {
@@ -97,14 +89,14 @@ void TestReportChooser::showsItsOptions()
         }
         QCOMPARE(captions, (QStringList{"Just View \" Display Name \"", "Display Name and Uninstall String ",
                                         "Report Information Details"}));
-        QVERIFY(chooser.OptDName->isChecked());
+        QVERIFY(test::control<QRadioButton>(chooser, "OptDName")->isChecked());
         QCOMPARE(test::textsThatDoNotFit(&chooser), QStringList());
-        QCOMPARE(chooser.LblOK->caption(), QStringLiteral("&OK"));
-        QCOMPARE(chooser.LblBatal->caption(), QStringLiteral("&Cancel"));
+        QCOMPARE(test::control<orv::controls::XPButton>(chooser, "LblOK")->caption(), QStringLiteral("&OK"));
+        QCOMPARE(test::control<orv::controls::XPButton>(chooser, "LblBatal")->caption(), QStringLiteral("&Cancel"));
         QCOMPARE(chooser.parentWidget(), static_cast<QWidget*>(app::FrmMain::instance()));
-        test::click(chooser.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
     QCOMPARE(dialogs.opened, QStringList{"FrmPilihLaporan"});
     QVERIFY(dialogs.leftOpen.isEmpty());
 }
@@ -131,7 +123,7 @@ void TestReportChooser::okShowsTheChosenReport()
         shown = viewer.text();
         QVERIFY(!QFileInfo::exists(reports::reportFilePath()));  // deleted once loaded
         QCOMPARE(viewer.parentWidget(), static_cast<QWidget*>(main_.data()));  // owned by the main window
-        test::click(viewer.LblTutup);
+        test::click(test::control<orv::controls::XPButton>(viewer, "LblTutup"));
     });
     dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
         auto& chooser = static_cast<FrmPilihLaporan&>(dialog);
@@ -139,15 +131,15 @@ void TestReportChooser::okShowsTheChosenReport()
         QVERIFY(button);
         test::click(button, QPoint(6, button->height() / 2));
         QVERIFY(button->isChecked());
-        test::click(chooser.LblOK);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblOK"));
         // The chooser stays open and active with the same option.
         QVERIFY(chooser.isVisible());
         QTRY_VERIFY(chooser.isActiveWindow());
         QVERIFY(button->isChecked());
-        test::click(chooser.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
 
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
 
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan"}));
     QVERIFY(dialogs.leftOpen.isEmpty());
@@ -163,21 +155,23 @@ void TestReportChooser::twoReportsInARow()
         auto& viewer = static_cast<FrmLaporan&>(dialog);
         shown << viewer.text();
         QVERIFY(!QFileInfo::exists(reports::reportFilePath()));
-        test::click(viewer.LblTutup);
+        test::click(test::control<orv::controls::XPButton>(viewer, "LblTutup"));
     });
     dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
         auto& chooser = static_cast<FrmPilihLaporan&>(dialog);
-        test::click(chooser.LblOK);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblOK"));
         QTRY_VERIFY(chooser.isActiveWindow());
         // The list changes between the two reports.
         QVERIFY(test::addEntry(QStringLiteral("delta"), {{"DisplayName", "Delta"}}));
         main_->New_Refresh();
-        test::click(chooser.LblOK, QPoint(chooser.LblOK->width() - 8, 10));  // not a double click
+        test::click(
+            test::control<orv::controls::XPButton>(chooser, "LblOK"),
+            QPoint(test::control<orv::controls::XPButton>(chooser, "LblOK")->width() - 8, 10));  // not a double click
         QTRY_VERIFY(chooser.isActiveWindow());
-        test::click(chooser.LblBatal);
+        test::click(test::control<orv::controls::XPButton>(chooser, "LblBatal"));
     });
 
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
 
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan", "FrmLaporan"}));
     QCOMPARE(shown.size(), 2);
@@ -195,10 +189,9 @@ void TestReportChooser::reportFileThatCannotBeWrittenShowsAnEmptyViewer()
     test::DialogScript dialogs;
     QString shown = QStringLiteral("not opened");
     dialogs.next("FrmLaporan", [&](QDialog& dialog) { shown = static_cast<FrmLaporan&>(dialog).text(); });
-    dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
-        test::click(static_cast<FrmPilihLaporan&>(dialog).LblOK);
-    });
-    reports::showPilihLaporan(*main_);
+    dialogs.next("FrmPilihLaporan",
+                 [&](QDialog& dialog) { test::click(test::control<orv::controls::XPButton>(dialog, "LblOK")); });
+    reports::showReportChooser(*main_);
     QCOMPARE(dialogs.opened, (QStringList{"FrmPilihLaporan", "FrmLaporan"}));
     QCOMPARE(shown, QString());
     QVERIFY(messages_->requests.isEmpty());
@@ -210,10 +203,10 @@ void TestReportChooser::cancelClosesWithoutAReport()
     QPointer<QDialog> opened;
     dialogs.next("FrmPilihLaporan", [&](QDialog& dialog) {
         opened = &dialog;
-        test::click(static_cast<FrmPilihLaporan&>(dialog).LblBatal);
+        test::click(test::control<orv::controls::XPButton>(dialog, "LblBatal"));
         QVERIFY(!dialog.isVisible());
     });
-    reports::showPilihLaporan(*main_);
+    reports::showReportChooser(*main_);
     QCOMPARE(dialogs.opened, QStringList{"FrmPilihLaporan"});
     QVERIFY(dialogs.leftOpen.isEmpty());
     QVERIFY(!QFileInfo::exists(reports::reportFilePath()));

@@ -5,17 +5,17 @@
 // text), "&Print" into a PDF file read back with pdftotext, and the print
 // error message.
 
-#include "Files.h"
-#include "FileDialogRecorder.h"
-#include "FrmLaporan.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "PrinterRecorder.h"
-#include "ReportPrinter.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "TextFit.h"
-#include "XPButton.h"
+#include "controls/XPButton.h"
+#include "reports/FrmLaporan.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportWriter.h"
+#include "support/FileDialogRecorder.h"
+#include "support/Files.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/PrinterRecorder.h"
+#include "support/TempHome.h"
+#include "support/TextFit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -170,19 +170,24 @@ void TestReportViewer::windowLayout()
     // The buttons from left to right, above the ruler, above the text box.
     QStringList captions;
     int left = -1;
-    for (controls::XPButton* button : {viewer_->LblCetak, viewer_->LblSimpan, viewer_->LblBuka, viewer_->LblTutup}) {
+    for (controls::XPButton* button : {test::control<orv::controls::XPButton>(*viewer_, "LblCetak"),
+                                       test::control<orv::controls::XPButton>(*viewer_, "LblSimpan"),
+                                       test::control<orv::controls::XPButton>(*viewer_, "LblBuka"),
+                                       test::control<orv::controls::XPButton>(*viewer_, "LblTutup")}) {
         QVERIFY(button->x() > left);
         left = button->x();
         captions << button->caption();
-        QVERIFY(button->geometry().bottom() < viewer_->picRuler->y());
+        QVERIFY(button->geometry().bottom() < test::control<QLabel>(*viewer_, "picRuler")->y());
     }
     QCOMPARE(captions, (QStringList{"&Print", "&Save", "&Open", "&Close"}));
-    QVERIFY(viewer_->picRuler->geometry().bottom() < viewer_->TxtLaporan->y());
-    QVERIFY(viewer_->Picture1->x() > viewer_->LblTutup->geometry().right());
-    QCOMPARE(viewer_->TxtLaporan->font().family(), QStringLiteral("Tahoma"));
-    QCOMPARE(viewer_->TxtLaporan->font().pointSizeF(), 8.25);
-    QVERIFY(!viewer_->TxtLaporan->isReadOnly());
-    QCOMPARE(viewer_->TxtLaporan->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(test::control<QLabel>(*viewer_, "picRuler")->geometry().bottom() <
+            test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->y());
+    QVERIFY(test::control<QLabel>(*viewer_, "Picture1")->x() >
+            test::control<orv::controls::XPButton>(*viewer_, "LblTutup")->geometry().right());
+    QCOMPARE(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->font().pointSizeF(), 8.25);
+    QVERIFY(!test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->isReadOnly());
+    QCOMPARE(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(test::textsThatDoNotFit(viewer_), QStringList());
 }
 
@@ -242,7 +247,7 @@ void TestReportViewer::lineRule()
     QFETCH(int, shownLines);
     openViewer(file);
     QCOMPARE(viewer_->text(), text);
-    QCOMPARE(viewer_->TxtLaporan->document()->blockCount(), shownLines);
+    QCOMPARE(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->document()->blockCount(), shownLines);
 }
 
 void TestReportViewer::missingReportOpensEmpty()
@@ -273,7 +278,7 @@ void TestReportViewer::openLoadsAnotherFile()
     QVERIFY(test::writeFile(other, textOfLength(size)));
     dialogs_->answers.enqueue(other);
 
-    test::click(viewer_->LblBuka);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
 
     QCOMPARE(dialogs_->requests.size(), 1);
     const platform::FileDialogRequest& request = dialogs_->requests.first();
@@ -309,7 +314,7 @@ void TestReportViewer::cancelledDialogsChangeNothing()
 {
     QFETCH(QString, button);
     openViewer("the report\r\n");
-    QTest::keyClicks(viewer_->TxtLaporan, "typed ");
+    QTest::keyClicks(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), "typed ");
     const QString before = viewer_->text();
     const QStringList files = QDir(home_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
@@ -341,13 +346,13 @@ void TestReportViewer::saveWritesTheTextAndOneLineBreak()
     QFETCH(QString, typed);
     QFETCH(QByteArray, saved);
     openViewer(report);
-    viewer_->TxtLaporan->moveCursor(QTextCursor::End);
-    type(viewer_->TxtLaporan, typed);
+    test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->moveCursor(QTextCursor::End);
+    type(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), typed);
     const QString path = home_->filePath("saved report.txt");
     QVERIFY(test::writeFile(path, "an older file, longer than the report is"));
     dialogs_->answers.enqueue(path);
 
-    test::click(viewer_->LblSimpan);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblSimpan"));
 
     QCOMPARE(dialogs_->requests.size(), 1);
     const platform::FileDialogRequest& request = dialogs_->requests.first();
@@ -368,7 +373,7 @@ void TestReportViewer::saveFailureIsShown()
     openViewer("the report\r\n");
     const QString path = home_->filePath("no such folder/report.txt");
     dialogs_->answers.enqueue(path);
-    test::click(viewer_->LblSimpan);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblSimpan"));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(messages_->requests.size(), 1);
     const platform::MessageRequest& message = messages_->requests.first();
@@ -381,9 +386,9 @@ void TestReportViewer::saveFailureIsShown()
 void TestReportViewer::openAndSave(const QString& path, const QString& saved)
 {
     dialogs_->answers.enqueue(path);
-    test::click(viewer_->LblBuka);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
     dialogs_->answers.enqueue(saved);
-    test::click(viewer_->LblSimpan);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblSimpan"));
 }
 
 void TestReportViewer::openThenSaveKeepsTheBytes_data()
@@ -455,18 +460,18 @@ void TestReportViewer::typingNextToASymbol()
     const QString path = home_->filePath("lf.txt");
     QVERIFY(test::writeFile(path, "a\nb"));
     dialogs_->answers.enqueue(path);
-    test::click(viewer_->LblBuka);
-    QCOMPARE(viewer_->TxtLaporan->toPlainText(), QStringLiteral("a\u240Ab\n"));
-    QTextCursor cursor = viewer_->TxtLaporan->textCursor();
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
+    QCOMPARE(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->toPlainText(), QStringLiteral("a\u240Ab\n"));
+    QTextCursor cursor = test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->textCursor();
     cursor.setPosition(2);
-    viewer_->TxtLaporan->setTextCursor(cursor);
+    test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->setTextCursor(cursor);
     if (typed == QStringLiteral("\u2028"))
-        QTest::keyClick(viewer_->TxtLaporan, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), Qt::Key_Return, Qt::ShiftModifier);
     else
-        type(viewer_->TxtLaporan, typed);
+        type(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), typed);
     const QString target = home_->filePath("saved.txt");
     dialogs_->answers.enqueue(target);
-    test::click(viewer_->LblSimpan);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblSimpan"));
     QCOMPARE(test::readFile(target).toHex(' '), saved.toHex(' '));
 }
 
@@ -487,17 +492,18 @@ void TestReportViewer::textTheEncodingCannotHold()
     const QString path = home_->filePath("latin1.txt");
     QVERIFY(test::writeFile(path, "Gr\xf6\xdf" "e\r\n"));
     dialogs_->answers.enqueue(path);
-    test::click(viewer_->LblBuka);
-    QTextCursor cursor = viewer_->TxtLaporan->textCursor();
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
+    QTextCursor cursor = test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->textCursor();
     cursor.setPosition(5);
-    viewer_->TxtLaporan->setTextCursor(cursor);
-    type(viewer_->TxtLaporan, QStringLiteral(" \u20ac"));  // the euro sign is not Latin-1
+    test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->setTextCursor(cursor);
+    type(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"),
+         QStringLiteral(" \u20ac"));  // the euro sign is not Latin-1
     const QString target = home_->filePath("saved.txt");
     QVERIFY(test::writeFile(target, "older"));
     messages_->answers.enqueue(platform::MsgAnswer(answer));
     dialogs_->answers.enqueue(target);
 
-    test::click(viewer_->LblSimpan);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblSimpan"));
 
     QCOMPARE(messages_->requests.size(), 1);
     const platform::MessageRequest& question = messages_->requests.first();
@@ -538,7 +544,7 @@ void TestReportViewer::readingStopsAtTheLimit()
     QVERIFY(test::showActive(viewer_));
     if (!report) {
         dialogs_->answers.enqueue(path);
-        test::click(viewer_->LblBuka);
+        test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
     }
     const qint64 read = bytesReadSoFar() - before;
 
@@ -560,13 +566,13 @@ void TestReportViewer::unreadableFileKeepsTheText()
     QFETCH(QString, name);
     QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("a folder")));
     openViewer("the report\r\n");
-    viewer_->TxtLaporan->moveCursor(QTextCursor::End);
-    type(viewer_->TxtLaporan, QStringLiteral("edited"));
+    test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->moveCursor(QTextCursor::End);
+    type(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), QStringLiteral("edited"));
     const QString before = viewer_->text();
     const QString path = home_->filePath(name);
     dialogs_->answers.enqueue(path);
 
-    test::click(viewer_->LblBuka);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
 
     QCOMPARE(viewer_->text(), before);
     QCOMPARE(messages_->requests.size(), 1);
@@ -601,14 +607,14 @@ void TestReportViewer::printsTheTextInOrder()
         expected << QString::fromLatin1(line);
     }
     openViewer(report);
-    viewer_->TxtLaporan->moveCursor(QTextCursor::End);
-    QTest::keyClicks(viewer_->TxtLaporan, "Typed before printing");
+    test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->moveCursor(QTextCursor::End);
+    QTest::keyClicks(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), "Typed before printing");
     expected << QStringLiteral("Typed before printing");
     const QString pdf = home_->filePath("printed.pdf");
     test::PrinterRecorder printer(pdf);
 
     const QDateTime before = QDateTime::currentDateTime();
-    test::click(viewer_->LblCetak);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblCetak"));
     const QDateTime after = QDateTime::currentDateTime();
 
     QVERIFY(messages_->requests.isEmpty());
@@ -642,7 +648,7 @@ void TestReportViewer::printErrorsAreShown()
     test::PrinterRecorder printer(home_->filePath(pdfName));
     printer->refuseWith = refuse;
 
-    test::click(viewer_->LblCetak);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblCetak"));
 
     QVERIFY(!QFileInfo::exists(home_->filePath(pdfName)));
     QCOMPARE(messages_->requests.size(), 1);
@@ -659,7 +665,7 @@ void TestReportViewer::printErrorsAreShown()
 void TestReportViewer::closeDestroysTheViewer()
 {
     openViewer("the report\r\n");
-    test::click(viewer_->LblTutup);
+    test::click(test::control<orv::controls::XPButton>(*viewer_, "LblTutup"));
     QVERIFY(!viewer_ || !viewer_->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(viewer_.isNull());

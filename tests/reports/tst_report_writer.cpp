@@ -3,13 +3,15 @@
 // and column texts as they stand, the date line, and a report file that
 // cannot be created.
 
-#include "FrmMain.h"
-#include "Files.h"
-#include "ListView.h"
+#include "app/FrmMain.h"
 #include "ReportFixture.h"
-#include "ReportWriter.h"
-#include "TempHome.h"
-#include "TempRegistry.h"
+#include "reports/ReportWriter.h"
+#include "support/DoNothingTargets.h"
+#include "support/Files.h"
+#include "support/MainWindowFixture.h"
+#include "support/TempHome.h"
+#include "support/TempRegistry.h"
+#include "ui/ListView.h"
 
 #include <QDir>
 #include <QPointer>
@@ -20,7 +22,7 @@ using orv::reports::ReportKind;
 
 namespace {
 
-void (*writerFor(ReportKind kind))(platform::MainWindowHost&)
+void (*writerFor(ReportKind kind))(product::MainWindowHost&)
 {
     switch (kind) {
     case ReportKind::DisplayNames: return reports::Report_DisplayName;
@@ -37,7 +39,7 @@ QByteArray expected(const QString& name)
 
 }  // namespace
 
-class TestReportWriter : public QObject {
+class TestReportWriter : public QObject, public test::MainWindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -54,30 +56,21 @@ private slots:
 
 private:
     void openMain();
-
-    std::unique_ptr<test::TempHome> home_;
-    std::unique_ptr<test::TempRegistry> registry_;
-    QPointer<app::FrmMain> main_;
 };
 
 void TestReportWriter::init()
 {
-    home_ = std::make_unique<test::TempHome>();
-    QVERIFY(home_->ok());
-    registry_ = std::make_unique<test::TempRegistry>();
-    QVERIFY(registry_->ok());
+    QVERIFY(setUpFixture());
 }
 
 void TestReportWriter::cleanup()
 {
-    delete main_.data();
-    registry_.reset();
-    home_.reset();
+    QVERIFY(tearDownFixture());
 }
 
 void TestReportWriter::openMain()
 {
-    main_ = new app::FrmMain(nullptr, app::placeholderTargets());
+    main_ = new app::FrmMain(nullptr, test::DoNothingTargets::make());
 }
 
 void TestReportWriter::writesEachKind_data()
@@ -121,9 +114,9 @@ void TestReportWriter::followsTheListOrder_data()
 {
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("ascending") << platform::lvwAscending
+    QTest::newRow("ascending") << ui::lvwAscending
                                << QStringList{"Alpha Suite", "Beta Tool", "gamma player \u00fcn\u00efcode"};
-    QTest::newRow("descending") << platform::lvwDescending
+    QTest::newRow("descending") << ui::lvwDescending
                                 << QStringList{"gamma player \u00fcn\u00efcode", "Beta Tool", "Alpha Suite"};
 }
 

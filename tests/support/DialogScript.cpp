@@ -1,4 +1,4 @@
-#include "DialogScript.h"
+#include "support/DialogScript.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -8,12 +8,12 @@ namespace orv::test {
 
 DialogScript::DialogScript()
 {
-    previous_ = platform::setDialogRunner([this](QDialog& dialog) { return run(dialog); });
+    previous_ = ui::setDialogRunner([this](QDialog& dialog) { return run(dialog); });
 }
 
 DialogScript::~DialogScript()
 {
-    platform::setDialogRunner(std::move(previous_));
+    ui::setDialogRunner(std::move(previous_));
 }
 
 void DialogScript::next(const QString& objectName, Action action)

@@ -9,7 +9,7 @@
 // action fails the test at once instead of leaving a window waiting for a
 // time-out.
 
-#include "DialogRunner.h"
+#include "ui/DialogRunner.h"
 
 #include <QHash>
 #include <QQueue>
@@ -49,7 +49,7 @@ private:
 
     QHash<QString, QQueue<Action>> queued_;
     QHash<QString, Action> always_;
-    platform::DialogRunner previous_;
+    ui::DialogRunner previous_;
 };
 
 }  // namespace orv::test

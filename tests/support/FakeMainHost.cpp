@@ -1,6 +1,6 @@
-#include "FakeMainHost.h"
+#include "support/FakeMainHost.h"
 
-#include "RegistryFixtures.h"
+#include "support/RegistryFixtures.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -8,7 +8,7 @@
 
 namespace orv::test {
 
-FakeMainHost::FakeMainHost() : list(new platform::ListView(this)), keyPath(kUninstall + u'\\')
+FakeMainHost::FakeMainHost() : list(new ui::ListView(this)), keyPath(kUninstall + u'\\')
 {
     setObjectName(QStringLiteral("frmmain"));
     resize(600, 400);
@@ -35,7 +35,7 @@ void FakeMainHost::New_Refresh()
 bool FakeMainHost::select(const QString& key)
 {
     for (int i = 1; i <= list->ListItems().Count(); ++i) {
-        const platform::ListItem item = list->ListItems()(i);
+        const ui::ListItem item = list->ListItems()(i);
         if (item.Key().compare(key, Qt::CaseInsensitive) == 0) {
             QAbstractItemView* view = list->itemView();
             view->selectionModel()->setCurrentIndex(view->model()->index(item.Index() - 1, 0),

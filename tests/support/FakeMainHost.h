@@ -1,12 +1,12 @@
 #pragma once
-// A stand-in for the main window that other windows are opened from: a real
+// A fake main window that other windows are opened from: a real
 // top-level widget (the dialogs' owner) holding a real ListView, which
 // New_Refresh fills from the registry's uninstall key (one row per subkey
 // with a DisplayName, its text the DisplayName). Every call that reaches the
 // main window is recorded.
 
-#include "ListView.h"
-#include "MainWindowHost.h"
+#include "product/MainWindowHost.h"
+#include "ui/ListView.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -14,15 +14,15 @@
 
 namespace orv::test {
 
-class FakeMainHost : public QWidget, public platform::MainWindowHost {
+class FakeMainHost : public QWidget, public product::MainWindowHost {
 public:
     FakeMainHost();
 
     QWidget* hostWindow() override { return this; }
-    platform::ListView& hostList() override { return *list; }
+    ui::ListView& hostList() override { return *list; }
     QString uninstallKeyPath() const override { return keyPath; }
     void New_Refresh() override;
-    int ChkUninstallValue() override { return chkUninstall; }
+    bool showsUninstallDialog() override { return uninstallDialog; }
     void showBackupMenu(QPoint globalPos) override { backupMenus.append(globalPos); }
     void beforeEntryRemoved(const QString& keyName) override { removedKeys.append(keyName); }
     void beforeEntryReplaced(const QString& keyName) override { replacedKeys.append(keyName); }
@@ -30,9 +30,9 @@ public:
     // Selects the row with this key; false when the list has none.
     bool select(const QString& key);
 
-    platform::ListView* list;
+    ui::ListView* list;
     QString keyPath;  // "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\"
-    int chkUninstall = 1;
+    bool uninstallDialog = true;
     int refreshes = 0;
     QStringList removedKeys;   // beforeEntryRemoved's keys, in order
     QStringList replacedKeys;  // beforeEntryReplaced's keys, in order

@@ -3,7 +3,7 @@
 // every request is recorded and answered from a script of paths, then with
 // an empty answer (the user cancelled) once the script runs out.
 
-#include "FileDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QList>
 #include <QQueue>

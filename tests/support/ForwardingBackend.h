@@ -4,7 +4,7 @@
 // override, such as subKeysWithValue, keep the interface's defaults, so it
 // also stands for a backend that implements only the required calls.
 
-#include "RegistryStore.h"
+#include "platform/RegistryBackend.h"
 
 #include <memory>
 

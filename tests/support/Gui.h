@@ -48,6 +48,18 @@ T* child(const QObject* holder, const QString& objectName)
     return holder ? holder->findChild<T*>(objectName) : nullptr;
 }
 
+// The control of form with this object name and type, as a test reaches a
+// window's controls (the window keeps them to itself). Stops the test with a
+// message when the form has none.
+template <typename T>
+T* control(const QObject& form, const QString& objectName)
+{
+    T* found = form.findChild<T*>(objectName);
+    if (!found)
+        qFatal("%s has no control \"%s\" of the type asked for", qPrintable(form.objectName()), qPrintable(objectName));
+    return found;
+}
+
 inline QAction* actionIn(const QWidget* holder, const QString& text)
 {
     for (QAction* action : holder->actions())

@@ -1,13 +1,13 @@
 #pragma once
 // The texts of a list's rows in display order.
 
-#include "ListView.h"
+#include "ui/ListView.h"
 
 #include <QStringList>
 
 namespace orv::test {
 
-inline QStringList rowTexts(const platform::ListView& list)
+inline QStringList rowTexts(const ui::ListView& list)
 {
     QStringList texts;
     for (int i = 1; i <= list.ListItems().Count(); ++i)

@@ -3,7 +3,7 @@
 // request is recorded, and answered from a script (then, once the script
 // runs out, with the default button's answer, as Enter would).
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QList>
 #include <QQueue>

@@ -3,7 +3,7 @@
 // every document is printed into a PDF file (pdfPath), or the printer is
 // refused with a scripted error. The document names are recorded.
 
-#include "Printer.h"
+#include "ui/Printer.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -14,7 +14,7 @@ namespace orv::test {
 
 class PrinterRecorder {
 public:
-    struct Service : platform::PrinterService {
+    struct Service : ui::PrinterService {
         QString pdfPath;       // where documents are printed
         QString refuseWith;    // when set, no printer is given and this is the error
         QStringList documents;  // names of the documents asked for
@@ -37,9 +37,9 @@ public:
     explicit PrinterRecorder(const QString& pdfPath) : service_(std::make_shared<Service>())
     {
         service_->pdfPath = pdfPath;
-        previous_ = platform::setPrinterService(service_);
+        previous_ = ui::setPrinterService(service_);
     }
-    ~PrinterRecorder() { platform::setPrinterService(std::move(previous_)); }
+    ~PrinterRecorder() { ui::setPrinterService(std::move(previous_)); }
     PrinterRecorder(const PrinterRecorder&) = delete;
     PrinterRecorder& operator=(const PrinterRecorder&) = delete;
 
@@ -47,7 +47,7 @@ public:
 
 private:
     std::shared_ptr<Service> service_;
-    std::shared_ptr<platform::PrinterService> previous_;
+    std::shared_ptr<ui::PrinterService> previous_;
 };
 
 }  // namespace orv::test

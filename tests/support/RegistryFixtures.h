@@ -3,7 +3,7 @@
 // registry API. Key paths and value names are what the API takes: UTF-8
 // bytes, given as a QString, a C string, a std::string or raw bytes.
 
-#include "RegistryApi.h"
+#include "regapi/RegistryApi.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,8 @@
 #pragma once
-// Sets an environment variable for the lifetime of the object, then puts
-// back what was there before (the old value, or no variable at all).
+// Sets (or unsets) an environment variable for the lifetime of the object,
+// then puts back what was there before (the old value, or no variable at
+// all), also when a failed check ends the test function early. Tests change
+// the environment only through it.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -13,6 +15,11 @@ public:
         : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
         qputenv(name_, value);
+    }
+    // Unsets the variable.
+    explicit ScopedEnv(const char* name) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qunsetenv(name_);
     }
     ~ScopedEnv()
     {

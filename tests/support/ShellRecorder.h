@@ -3,7 +3,7 @@
 // object: every launch, document open and restart prompt is recorded and
 // nothing is started. Results can be scripted.
 
-#include "Shell.h"
+#include "platform/Shell.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // the files of the store that this process still has open although another
 // process deleted them, and SQLite's own verdict on a file.
 
-#include "Sqlite.h"
+#include "store/Sqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,10 +37,10 @@ inline QStringList unlinkedStoreFiles(const QString& folder)
 // "ok", or what PRAGMA integrity_check found (or why it could not run).
 inline QString storeIntegrity(const QString& path)
 {
-    platform::sqlite::Database db;
+    store::sqlite::Database db;
     if (db.open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READONLY) != SQLITE_OK)
         return QStringLiteral("cannot open: ") + QString::fromStdString(db.lastError());
-    platform::sqlite::Statement check;
+    store::sqlite::Statement check;
     if (check.prepare(db, "PRAGMA integrity_check") != SQLITE_OK)
         return QStringLiteral("cannot check: ") + QString::fromStdString(db.lastError());
     QStringList found;

@@ -2,7 +2,9 @@
 // A fresh, empty home for the lifetime of the object: HOME, the XDG data and
 // config folders and the program's folder all point below one temporary
 // folder ("data", "config", "program"), so the desktop folder is
-// "<home>/Desktop".
+// "<home>/Desktop". The variables are put back as they were afterwards.
+
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +14,7 @@ namespace orv::test {
 
 class TempHome {
 public:
-    TempHome()
-    {
-        qputenv("HOME", QFile::encodeName(dir_.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
-        qputenv("ORVINTALE_HOME", QFile::encodeName(dir_.filePath("program")));
-    }
+    TempHome() = default;
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
@@ -28,6 +24,10 @@ public:
 
 private:
     QTemporaryDir dir_;
+    ScopedEnv home_{"HOME", QFile::encodeName(dir_.path())};
+    ScopedEnv data_{"XDG_DATA_HOME", QFile::encodeName(dir_.filePath("data"))};
+    ScopedEnv config_{"XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config"))};
+    ScopedEnv program_{"ORVINTALE_HOME", QFile::encodeName(dir_.filePath("program"))};
 };
 
 }  // namespace orv::test

@@ -2,7 +2,7 @@
 // A fresh, empty registry store in a temporary folder, made current for the
 // lifetime of the object.
 
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,11 +14,11 @@ public:
     TempRegistry()
     {
         QString error;
-        ok_ = dir_.isValid() && platform::useRegistryFolder(dir_.path(), &error);
+        ok_ = dir_.isValid() && regapi::useRegistryFolder(dir_.path(), &error);
         if (!ok_)
             qWarning("cannot open a temporary registry: %s", qPrintable(error));
     }
-    ~TempRegistry() { platform::setRegistry(nullptr); }
+    ~TempRegistry() { regapi::setRegistry(nullptr); }
     bool ok() const { return ok_; }
     QString folder() const { return dir_.path(); }
 

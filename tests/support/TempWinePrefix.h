@@ -3,8 +3,8 @@
 // texts given (in Wine's own format), and optionally made the current
 // registry for the lifetime of the object.
 
-#include "Files.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ public:
               writeFile(dir_.filePath("userdef.reg"), kDefaultUserHeader);
         if (ok_ && makeCurrent) {
             QString error;
-            ok_ = platform::useWinePrefix(dir_.path(), &error);
+            ok_ = regapi::useWinePrefix(dir_.path(), &error);
             current_ = ok_;
             if (!ok_)
                 qWarning("cannot open the temporary prefix: %s", qPrintable(error));
@@ -42,7 +42,7 @@ public:
     ~TempWinePrefix()
     {
         if (current_)
-            platform::setRegistry(nullptr);
+            regapi::setRegistry(nullptr);
     }
     TempWinePrefix(const TempWinePrefix&) = delete;
     TempWinePrefix& operator=(const TempWinePrefix&) = delete;

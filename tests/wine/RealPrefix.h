@@ -3,8 +3,8 @@
 // the test run (its files linked, its registry files copied), with Wine run
 // in it, and its server stopped at the end.
 
-#include "Files.h"
-#include "WineServer.h"
+#include "support/Files.h"
+#include "wine/WineServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +38,7 @@ public:
         // Wine names a server's folder by the prefix's inode, and leaves it
         // behind: one left by a deleted prefix whose inode this new one
         // reuses is no server of this prefix, which none ever ran for.
-        const platform::WineServer server(path_);
+        const wine::WineServer server(path_);
         ok_ = ok_ && server.runningPid() == 0;
         for (const QString& lock : server.lockFiles())
             ok_ = ok_ && QDir(QFileInfo(lock).path()).removeRecursively();

@@ -1,13 +1,14 @@
 // The Wine prefix chooser: "--wine-prefix" without a folder, the rows it
 // shows, and the prefix it opens (or none) through its real controls.
-#include "CommandLineMode.h"
-#include "DialogScript.h"
-#include "FrmWinePrefix.h"
-#include "Gui.h"
-#include "MessageRecorder.h"
-#include "TempHome.h"
-#include "TempWinePrefix.h"
-#include "XPButton.h"
+#include "app/CommandLineMode.h"
+#include "app/FrmWinePrefix.h"
+#include "controls/XPButton.h"
+#include "support/DialogScript.h"
+#include "support/Gui.h"
+#include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
+#include "support/TempHome.h"
+#include "support/TempWinePrefix.h"
 
 #include <QAccessible>
 #include <QTreeWidget>
@@ -48,9 +49,13 @@ private slots:
     {
         home_ = std::make_unique<TempHome>();
         QVERIFY(home_->ok());
-        qunsetenv("WINEPREFIX");
+        noPrefix_ = std::make_unique<ScopedEnv>("WINEPREFIX");
     }
-    void cleanup() { home_.reset(); }
+    void cleanup()
+    {
+        noPrefix_.reset();
+        home_.reset();
+    }
 
     void optionWithoutAFolderAsksForOne_data()
     {
@@ -131,19 +136,24 @@ private slots:
             auto* form = qobject_cast<FrmWinePrefix*>(&dialog);
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QStringLiteral("Orvintale Uninstaller - Choose a Wine Prefix"));
-            QCOMPARE(form->LstPrefix->topLevelItemCount(), 2);
-            QCOMPARE(itemTexts(form->LstPrefix->topLevelItem(0)), QStringList({"~/.wine", "Wine", "2 programs"}));
-            QCOMPARE(itemTexts(form->LstPrefix->topLevelItem(1)).at(2), QStringLiteral("1 program"));
-            QCOMPARE(form->LstPrefix->currentItem(), form->LstPrefix->topLevelItem(0));
-            QVERIFY(form->cmdOpen->isEnabled());
+            QCOMPARE(orv::test::control<QTreeWidget>(*form, "LstPrefix")->topLevelItemCount(), 2);
+            QCOMPARE(itemTexts(orv::test::control<QTreeWidget>(*form, "LstPrefix")->topLevelItem(0)),
+                     QStringList({"~/.wine", "Wine", "2 programs"}));
+            QCOMPARE(itemTexts(orv::test::control<QTreeWidget>(*form, "LstPrefix")->topLevelItem(1)).at(2),
+                     QStringLiteral("1 program"));
+            QCOMPARE(orv::test::control<QTreeWidget>(*form, "LstPrefix")->currentItem(),
+                     orv::test::control<QTreeWidget>(*form, "LstPrefix")->topLevelItem(0));
+            QVERIFY(orv::test::control<orv::controls::XPButton>(*form, "cmdOpen")->isEnabled());
             if (how == "second" || how == "enter") {
-                QTest::keyClick(form->LstPrefix, Qt::Key_Down);
-                QCOMPARE(form->LstPrefix->currentItem(), form->LstPrefix->topLevelItem(1));
+                QTest::keyClick(orv::test::control<QTreeWidget>(*form, "LstPrefix"), Qt::Key_Down);
+                QCOMPARE(orv::test::control<QTreeWidget>(*form, "LstPrefix")->currentItem(),
+                         orv::test::control<QTreeWidget>(*form, "LstPrefix")->topLevelItem(1));
             }
             if (how == "enter")
-                QTest::keyClick(form->LstPrefix, Qt::Key_Return);
+                QTest::keyClick(orv::test::control<QTreeWidget>(*form, "LstPrefix"), Qt::Key_Return);
             else
-                click(how == "cancel" ? form->cmdCancel : form->cmdOpen);
+                click(how == "cancel" ? orv::test::control<orv::controls::XPButton>(*form, "cmdCancel")
+                                      : orv::test::control<orv::controls::XPButton>(*form, "cmdOpen"));
             QVERIFY(!form->isVisible());
         });
         const QString chosen = orv::app::chooseWinePrefix(home_->path());
@@ -159,19 +169,22 @@ private slots:
         dialogs.next("FrmWinePrefix", [&](QDialog& dialog) {
             auto* form = qobject_cast<FrmWinePrefix*>(&dialog);
             QVERIFY(form);
-            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form->LstPrefix);
+            QAccessibleInterface* list =
+                QAccessible::queryAccessibleInterface(orv::test::control<QTreeWidget>(*form, "LstPrefix"));
             QVERIFY(list);
             QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Wine prefixes"));
             QStringList texts;
             for (int i = 0; i < list->childCount(); ++i)
                 texts << list->child(i)->text(QAccessible::Name);
             QVERIFY2(texts.contains("~/.wine") && texts.contains("2 programs"), qPrintable(texts.join(", ")));
-            for (QWidget* button : {static_cast<QWidget*>(form->cmdOpen), static_cast<QWidget*>(form->cmdCancel)}) {
+            for (QWidget* button :
+                 {static_cast<QWidget*>(orv::test::control<orv::controls::XPButton>(*form, "cmdOpen")),
+                  static_cast<QWidget*>(orv::test::control<orv::controls::XPButton>(*form, "cmdCancel"))}) {
                 QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
                 QCOMPARE(face->role(), QAccessible::PushButton);
                 QVERIFY(!face->text(QAccessible::Name).contains(u'&'));
             }
-            click(form->cmdCancel);
+            click(orv::test::control<orv::controls::XPButton>(*form, "cmdCancel"));
         });
         orv::app::chooseWinePrefix(home_->path());
         QCOMPARE(dialogs.opened, QStringList{"FrmWinePrefix"});
@@ -190,6 +203,7 @@ private slots:
 
 private:
     std::unique_ptr<TempHome> home_;
+    std::unique_ptr<ScopedEnv> noPrefix_;
 };
 
 QTEST_MAIN(WineChooserTest)

@@ -1,8 +1,9 @@
 // Finding a user's Wine prefixes in the places Wine, prefix managers and
 // game launchers keep them, each once and with its number of programs.
-#include "TempHome.h"
-#include "TempWinePrefix.h"
-#include "WinePrefix.h"
+#include "support/ScopedEnv.h"
+#include "support/TempHome.h"
+#include "support/TempWinePrefix.h"
+#include "wine/WinePrefix.h"
 
 #include <QtTest>
 
@@ -33,7 +34,7 @@ private slots:
     {
         TempHome home;
         QVERIFY(home.ok());
-        qunsetenv("WINEPREFIX");
+        ScopedEnv noPrefix("WINEPREFIX");
         const auto at = [&](const char* relative) { return home.filePath(QString::fromLatin1(relative)); };
         QVERIFY(makePrefix(at(".wine"), {"Notepad++", "7-Zip"}));
         QVERIFY(makePrefix(at(".local/share/bottles/bottles/Office"), {"Office", ""}));
@@ -54,7 +55,7 @@ private slots:
         QVERIFY(writeFile(at(".PlayOnLinux/wineprefix/Broken/user.reg"), "not a registry"));
 
         QStringList found;
-        for (const orv::platform::WinePrefixFound& prefix : orv::platform::findWinePrefixes(home.path()))
+        for (const orv::wine::WinePrefixFound& prefix : orv::wine::findWinePrefixes(home.path()))
             found << QStringLiteral("%1 | %2 | %3").arg(QDir(home.path()).relativeFilePath(prefix.path), prefix.place).arg(prefix.programs);
         QCOMPARE(found, QStringList({
                             ".wine | Wine | 2",
@@ -67,9 +68,10 @@ private slots:
 
         // $WINEPREFIX comes first, also from an unusual place.
         QVERIFY(makePrefix(at("elsewhere/mine"), {"Mine"}));
-        qputenv("WINEPREFIX", QFile::encodeName(at("elsewhere/mine")));
-        const auto withEnvironment = orv::platform::findWinePrefixes(home.path(), false);
-        qunsetenv("WINEPREFIX");
+        const auto withEnvironment = [&] {
+            ScopedEnv prefix("WINEPREFIX", QFile::encodeName(at("elsewhere/mine")));
+            return orv::wine::findWinePrefixes(home.path(), false);
+        }();
         QCOMPARE(withEnvironment.size(), 7);
         QCOMPARE(withEnvironment.first().path, at("elsewhere/mine"));
         QCOMPARE(withEnvironment.first().programs, -1);  // not counted when not asked

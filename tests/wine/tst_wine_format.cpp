@@ -2,17 +2,17 @@
 // writes them, written back as Wine writes them, and a whole file kept
 // byte for byte where nothing changed. The lines are copied from files
 // that Wine 8 wrote.
-#include "TempWinePrefix.h"
-#include "WineHive.h"
-#include "WineNames.h"
-#include "WineRegFile.h"
+#include "support/TempWinePrefix.h"
+#include "wine/WineHive.h"
+#include "wine/WineNames.h"
+#include "wine/WineRegFile.h"
 
 #include <QtTest>
 
 #include <string>
 
-using orv::platform::WineHive;
-namespace winereg = orv::platform::winereg;
+using orv::wine::WineHive;
+namespace winereg = orv::wine::winereg;
 
 namespace {
 
@@ -200,25 +200,6 @@ private slots:
         QCOMPARE(QString::fromStdString(value.name), QString("b"));
     }
 
-    // Text of the registry calls (UTF-8) and Wine's UTF-16 carry the same
-    // characters, and bytes that are not UTF-8 survive the way back.
-    void textConversions_data()
-    {
-        QTest::addColumn<QByteArray>("utf8");
-        QTest::newRow("ASCII with NUL") << QByteArray("abc\0", 4);
-        QTest::newRow("accents and CJK") << QByteArray("\xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC");
-        QTest::newRow("outside the BMP") << QByteArray("\xF0\x9D\x84\x9E");
-        QTest::newRow("bytes that are not UTF-8") << QByteArray("a\xFF\x80z");
-        QTest::newRow("multi-string") << QByteArray("one\0two\0\0", 9);
-    }
-    void textConversions()
-    {
-        QFETCH(QByteArray, utf8);
-        const std::string raw = winereg::utf8ToRawUtf16(utf8.toStdString());
-        QCOMPARE(raw.size() % 2, std::size_t(0));
-        QCOMPARE(bytes(winereg::rawUtf16ToUtf8(raw)), utf8);
-    }
-
     void keyPathsAreReadWithTheirEscapes()
     {
         QTemporaryDir dir;
@@ -263,7 +244,7 @@ private slots:
         QTemporaryDir dir;
         auto hive = loadText(dir, sample());
         QVERIFY(hive);
-        const orv::platform::LargeString written = hive->serialize();
+        const orv::wine::LargeString written = hive->serialize();
         QCOMPARE(QByteArray(written.data(), qsizetype(written.size())), sample());
     }
 
@@ -314,7 +295,7 @@ private slots:
         hive->removeTree(find(*hive, "Software\\OrvTest\\a\\b\\c"));
         const WineHive::Id added = hive->addChild(find(*hive, "Software\\OrvTest\\Empty"), "Inner");
         QVERIFY(added);
-        const orv::platform::LargeString text = hive->serialize();
+        const orv::wine::LargeString text = hive->serialize();
         const QByteArray written(text.data(), qsizetype(text.size()));
         QVERIFY(!written.contains("[Software\\\\OrvTest\\\\a\\\\b\\\\c]"));
         QVERIFY(written.contains("\n[Software\\\\OrvTest\\\\a\\\\b] "));          // a leaf now
@@ -439,7 +420,7 @@ private slots:
         QFETCH(uint, first);
         QFETCH(uint, second);
         QFETCH(bool, same);
-        namespace names = orv::platform::winenames;
+        namespace names = orv::wine::winenames;
         QCOMPARE(names::foldUnit(char16_t(first)) == names::foldUnit(char16_t(second)), same);
         // A folded unit folds to itself, and the table is sorted for its look-ups.
         for (std::size_t i = 0; i < names::kUnitFoldCount; ++i) {
@@ -603,7 +584,7 @@ private slots:
         QVERIFY(hive);
         const QStringList read = dump(*hive);
         QCOMPARE(keysOf(read), keys);
-        const orv::platform::LargeString text = hive->serialize();
+        const orv::wine::LargeString text = hive->serialize();
         QVERIFY(orv::test::writeFile(dir.filePath("again.reg"), QByteArray(text.data(), qsizetype(text.size()))));
         QString error;
         auto again = WineHive::load(dir.filePath("again.reg"), &error);
@@ -617,7 +598,7 @@ private slots:
             hive->editValues(key);
             pending.insert(pending.end(), hive->children(key).begin(), hive->children(key).end());
         }
-        const orv::platform::LargeString anew = hive->serialize();
+        const orv::wine::LargeString anew = hive->serialize();
         QVERIFY(orv::test::writeFile(dir.filePath("anew.reg"), QByteArray(anew.data(), qsizetype(anew.size()))));
         auto fromAnew = WineHive::load(dir.filePath("anew.reg"), &error);
         QVERIFY2(fromAnew, qPrintable(error));

@@ -3,23 +3,23 @@
 // keeps apart, forms Wine reads, a registry file that is a link, changes
 // handed to a running server, and text with lone surrogates exported and
 // imported again. Each check reads what Wine saved when its server stopped.
-#include "MessageRecorder.h"
 #include "RealPrefix.h"
-#include "RegFileStore.h"
-#include "RegistryApi.h"
-#include "RegistryFixtures.h"
-#include "RegistryStore.h"
-#include "WineHive.h"
-#include "WineNames.h"
-#include "WineRegistry.h"
-#include "WineServer.h"
+#include "regapi/CurrentRegistry.h"
+#include "regapi/RegistryApi.h"
+#include "regfile/RegFileStore.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "wine/WineHive.h"
+#include "wine/WineNames.h"
+#include "wine/WineRegistry.h"
+#include "wine/WineServer.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using namespace orv::test;
-using orv::platform::WineHive;
+using orv::wine::WineHive;
 
 namespace {
 
@@ -28,7 +28,7 @@ const QString kOurs = QStringLiteral("Software\\Orvintale Judge");
 QString useRegistryOf(const RealPrefix& prefix)
 {
     QString error;
-    orv::platform::useWinePrefix(prefix.path(), &error);
+    orv::regapi::useWinePrefix(prefix.path(), &error);
     return error;
 }
 
@@ -50,7 +50,7 @@ std::optional<Saved> savedValue(const RealPrefix& prefix, const std::string& key
     }
     const WineHive::Id id = hive->findPath(key);
     WineHive::Value value;
-    if (!id || !hive->findValue(id, orv::platform::winenames::fold(name), value))
+    if (!id || !hive->findValue(id, orv::wine::winenames::fold(name), value))
         return std::nullopt;
     return Saved{value.name, value.type, QByteArray::fromStdString(value.raw)};
 }
@@ -77,8 +77,8 @@ private slots:
     }
     void cleanup()
     {
-        orv::platform::setRegistry(nullptr);
-        if (prefix_ && orv::platform::WineServer(prefix_->path()).runningPid())
+        orv::regapi::setRegistry(nullptr);
+        if (prefix_ && orv::wine::WineServer(prefix_->path()).runningPid())
             prefix_->stopServer();
     }
     void cleanupTestCase() { prefix_.reset(); }
@@ -138,7 +138,7 @@ private slots:
     {
         QCOMPARE(useRegistryOf(*prefix_), QString());
         QCOMPARE(prefix_->wine({"wineserver", "-p"}), 0);
-        const orv::platform::WineServer server(prefix_->path());
+        const orv::wine::WineServer server(prefix_->path());
         QTRY_VERIFY_WITH_TIMEOUT(server.runningPid() > 0, 60000);
 
         struct Case {
@@ -209,13 +209,47 @@ private slots:
         const QString file = prefix_->file("drive_c/windows/temp/lone.reg");
         QString error;
         QVERIFY2(orv::regfile::exportKeyToFile("HKEY_LOCAL_MACHINE\\" + kOurs + "\\Lone", file, &error), qPrintable(error));
-        orv::platform::setRegistry(nullptr);
+        orv::regapi::setRegistry(nullptr);
         QByteArray exported = readFile(file);
         exported.replace(utf16("Lone]").chopped(2), utf16("Again]").chopped(2));
         QVERIFY(writeFile(file, exported));
         QCOMPARE(prefix_->wine({"wine", "reg", "import", "C:\\windows\\temp\\lone.reg"}), 0);
         prefix_->stopServer();
         QCOMPARE(savedValue(*prefix_, (kOurs + "\\Again").toStdString(), "v"), wines);
+    }
+
+    // Text whose bytes are not UTF-8, and the forms where a lone surrogate
+    // and a byte could be taken for each other, keep their bytes through
+    // Wine: written to the files and handed to a running server, Wine keeps
+    // the units the program wrote, and after Wine saved them the program
+    // reads the same bytes again.
+    void bytesThatAreNotUtf8SurviveWine()
+    {
+        const QList<QByteArray> texts = {QByteArray("a\xFF\x80z"), QByteArray("\xED\xA0\x80\xED\xB0\x80"),
+                                         QByteArray("\xED\xB2\x80"), QByteArray("\xED\xB3\x83\xA9"),
+                                         QByteArray("\xC3\xA9 \xED\xA0\x80 lone")};
+        const QString key = kOurs + "\\Bytes";
+        QCOMPARE(useRegistryOf(*prefix_), QString());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QVERIFY(setRaw(HKEY_LOCAL_MACHINE, key, "file " + QByteArray::number(i), REG_SZ, texts[i] + '\0'));
+        QCOMPARE(prefix_->wine({"wineserver", "-p"}), 0);
+        const orv::wine::WineServer server(prefix_->path());
+        QTRY_VERIFY_WITH_TIMEOUT(server.runningPid() > 0, 60000);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QVERIFY(setRaw(HKEY_LOCAL_MACHINE, key, "server " + QByteArray::number(i), REG_SZ, texts[i] + '\0'));
+        prefix_->stopServer();
+
+        orv::regapi::setRegistry(nullptr);
+        QCOMPARE(useRegistryOf(*prefix_), QString());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            for (const QByteArray& how : {QByteArray("file "), QByteArray("server ")}) {
+                const QByteArray name = how + QByteArray::number(i);
+                QVERIFY2(savedValue(*prefix_, key.toStdString(), name.toStdString()), name.constData());  // Wine saved it
+                const std::optional<TypedData> read = readRaw(HKEY_LOCAL_MACHINE, key, name);
+                QVERIFY2(read, name.constData());
+                QCOMPARE(read->data, texts[i] + '\0');
+            }
+        }
     }
 
     // A registry file that is a link is written through it: Wine, which

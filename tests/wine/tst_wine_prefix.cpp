@@ -2,14 +2,15 @@
 // tools: the programs Wine's uninstaller lists, entries removed and
 // exported, and a Wine server that runs or starts while the program changes
 // the registry.
-#include "MessageRecorder.h"
 #include "RealPrefix.h"
-#include "RegFileStore.h"
-#include "RegistryApi.h"
-#include "RegistryFixtures.h"
-#include "RegistryStore.h"
-#include "WineRegistry.h"
-#include "WineServer.h"
+#include "regapi/CurrentRegistry.h"
+#include "regapi/RegistryApi.h"
+#include "regfile/RegFileStore.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
+#include "wine/WineRegistry.h"
+#include "wine/WineServer.h"
 
 #include <QtTest>
 
@@ -48,7 +49,7 @@ QStringList masked(QStringList list)
 QString useRegistryOf(const RealPrefix& prefix)
 {
     QString error;
-    orv::platform::useWinePrefix(prefix.path(), &error);
+    orv::regapi::useWinePrefix(prefix.path(), &error);
     return error;
 }
 
@@ -66,8 +67,8 @@ private slots:
     }
     void cleanup()
     {
-        orv::platform::setWineReplaceHook(nullptr);
-        orv::platform::setRegistry(nullptr);
+        orv::wine::setWineReplaceHook(nullptr);
+        orv::regapi::setRegistry(nullptr);
     }
 
     // The program lists what Wine's uninstaller lists, from the same files.
@@ -102,7 +103,7 @@ private slots:
         QVERIFY(prefix.ok());
         QCOMPARE(prefix.regeditImport(programs()), 0);
         prefix.stopServer();
-        QCOMPARE(orv::platform::WineServer(prefix.path()).runningPid(), 0L);
+        QCOMPARE(orv::wine::WineServer(prefix.path()).runningPid(), 0L);
         QCOMPARE(useRegistryOf(prefix), QString());
 
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Game").toUtf8().constData()), ERROR_SUCCESS);
@@ -137,17 +138,18 @@ private slots:
         prefix.stopServer();
         QCOMPARE(useRegistryOf(prefix), QString());
         QCOMPARE(prefix.wine({"wineserver", "-p"}), 0);  // stays until told to stop
-        const orv::platform::WineServer server(prefix.path());
+        const orv::wine::WineServer server(prefix.path());
         QTRY_VERIFY_WITH_TIMEOUT(server.runningPid() > 0, 60000);
 
         {
             // Without a Wine to hand the change to, it is refused, loudly.
-            qputenv("ORVINTALE_WINE", "/nonexistent/wine");
             MessageRecorder messages;
             const QByteArray before = readFile(prefix.file("system.reg"));
-            QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Editor").toUtf8().constData()),
-                     ERROR_ACCESS_DENIED);
-            qunsetenv("ORVINTALE_WINE");
+            {
+                ScopedEnv noWine("ORVINTALE_WINE", "/nonexistent/wine");
+                QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Editor").toUtf8().constData()),
+                         ERROR_ACCESS_DENIED);
+            }
             QCOMPARE(messages.requests.size(), 1);
             QVERIFY2(messages.requests[0].text.contains("wineserver -k") &&
                          messages.requests[0].text.contains(QString::number(server.runningPid())),
@@ -193,12 +195,12 @@ private slots:
             QCOMPARE(prefix.wine({"wine", "reg", "add", "HKLM\\Software\\Warm", "/f"}), 0);
             prefix.stopServer();
         }
-        const orv::platform::WineServer server(prefix.path());
+        const orv::wine::WineServer server(prefix.path());
         QCOMPARE(server.lockFiles().isEmpty(), !ranBefore);
         QCOMPARE(useRegistryOf(prefix), QString());
 
         QProcess other;
-        orv::platform::setWineReplaceHook([&](const QString&) {
+        orv::wine::setWineReplaceHook([&](const QString&) {
             if (other.state() != QProcess::NotRunning)
                 return;
             prefix.setUp(other, {"wine", "reg", "add", "HKLM\\Software\\Theirs", "/v", "v", "/d", "theirs", "/f"});
@@ -208,7 +210,7 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(server.runningPid() > 0, 60000);
         });
         QVERIFY(setDword(HKEY_LOCAL_MACHINE, "Software\\Mine", "v", 7));
-        orv::platform::setWineReplaceHook(nullptr);
+        orv::wine::setWineReplaceHook(nullptr);
         QVERIFY(other.waitForFinished(300000));
         QCOMPARE(other.exitCode(), 0);
         prefix.stopServer();

@@ -2,16 +2,17 @@
 // the program's own store, the roots and links of a prefix, the uninstall
 // key as Wine's uninstaller sees it, and how changes reach the files: all
 // at once, keeping what did not change, never behind a running server.
-#include "Files.h"
-#include "MessageRecorder.h"
-#include "RegistryApi.h"
-#include "RegistryBulk.h"
-#include "RegistryFixtures.h"
-#include "RegistryStore.h"
-#include "TempWinePrefix.h"
-#include "WineImportScript.h"
-#include "WineRegistry.h"
-#include "WineServer.h"
+#include "regapi/CurrentRegistry.h"
+#include "regapi/RegistryApi.h"
+#include "regapi/RegistryBulk.h"
+#include "support/Files.h"
+#include "support/MessageRecorder.h"
+#include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
+#include "support/TempWinePrefix.h"
+#include "wine/WineImportScript.h"
+#include "wine/WineRegistry.h"
+#include "wine/WineServer.h"
 
 #include <QtTest>
 
@@ -200,12 +201,7 @@ class WineRegistryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        orv::platform::setWineReplaceHook(nullptr);
-        qunsetenv("TMPDIR");
-        qunsetenv("ORVINTALE_WINE");
-    }
+    void cleanup() { orv::wine::setWineReplaceHook(nullptr); }
 
     void namesOrderAndTypesFollowTheRegistryRules()
     {
@@ -382,7 +378,7 @@ private slots:
         HKEY handle = 0;
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.toUtf8().constData(), 0, KEY_READ, &handle), ERROR_SUCCESS);
         std::vector<orv::platform::SubKeyValue> bulk;
-        QCOMPARE(orv::platform::RegEnumKeysWithValueA(handle, "displayname", bulk), ERROR_SUCCESS);
+        QCOMPARE(orv::regapi::RegEnumKeysWithValueA(handle, "displayname", bulk), ERROR_SUCCESS);
         RegCloseKey(handle);
         const QStringList names = subKeyNames(HKEY_LOCAL_MACHINE, key.toUtf8());
         QCOMPARE(int(bulk.size()), names.size());
@@ -410,7 +406,7 @@ private slots:
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Game").toUtf8().constData(), 0, KEY_ALL_ACCESS, &game),
                  ERROR_SUCCESS);
         std::size_t failed = 99;
-        QCOMPARE(orv::platform::RegSetValuesA(game, values, &failed), ERROR_SUCCESS);
+        QCOMPARE(orv::regapi::RegSetValuesA(game, values, &failed), ERROR_SUCCESS);
         QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall32 + "\\Game", "DisplayVersion"), std::optional<QString>("2.0"));
         QCOMPARE(readRaw(HKEY_LOCAL_MACHINE, kUninstall32 + "\\Game", "EstimatedSize"),
                  std::optional<TypedData>({REG_DWORD, QByteArray("\x10\0\0\0", 4)}));
@@ -424,7 +420,7 @@ private slots:
         const QByteArray before = prefix.machineText();
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Native").toUtf8().constData(), 0, KEY_ALL_ACCESS, &game),
                  ERROR_SUCCESS);
-        QCOMPARE(orv::platform::RegSetValuesA(game, values, &failed), ERROR_ACCESS_DENIED);
+        QCOMPARE(orv::regapi::RegSetValuesA(game, values, &failed), ERROR_ACCESS_DENIED);
         QCOMPARE(failed, std::size_t(0));
         RegCloseKey(game);
         QCOMPARE(prefix.machineText(), before);
@@ -493,7 +489,7 @@ private slots:
         QVERIFY(prefix.ok());
         const QByteArray machineBefore = prefix.machineText(), userBefore = prefix.userText();
         {
-            orv::platform::RegistryTransaction transaction;
+            orv::regapi::RegistryTransaction transaction;
             QCOMPARE(transaction.status(), ERROR_SUCCESS);
             QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Undone", "v", "x"));
             QVERIFY(setString(HKEY_CURRENT_USER, "Software\\UndoneToo", "v", "x"));
@@ -504,7 +500,7 @@ private slots:
         QCOMPARE(prefix.machineText(), machineBefore);
         QCOMPARE(prefix.userText(), userBefore);
         {
-            orv::platform::RegistryTransaction transaction;
+            orv::regapi::RegistryTransaction transaction;
             QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Kept", "v", "x"));
             QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Native").toUtf8().constData()), ERROR_SUCCESS);
             QCOMPARE(transaction.commit(), ERROR_SUCCESS);
@@ -520,23 +516,23 @@ private slots:
     {
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        auto first = orv::platform::registry();
+        auto first = orv::regapi::registry();
         QString error;
-        auto second = orv::platform::openWineRegistry(prefix.folder(), &error);
+        auto second = orv::wine::openWineRegistry(prefix.folder(), &error);
         QVERIFY2(second, qPrintable(error));
         QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + "\\Native", "DisplayName"),
                  std::optional<QString>("Native program"));
-        orv::platform::setRegistry(second);
+        orv::regapi::setRegistry(second);
         QVERIFY(setString(HKEY_LOCAL_MACHINE, kUninstall + "\\Native", "DisplayName", "Changed elsewhere"));
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall32 + "\\Game").toUtf8().constData()), ERROR_SUCCESS);
-        orv::platform::setRegistry(first);
+        orv::regapi::setRegistry(first);
         QCOMPARE(readString(HKEY_LOCAL_MACHINE, kUninstall + "\\Native", "DisplayName"),
                  std::optional<QString>("Changed elsewhere"));
         QVERIFY(!subKeyNames(HKEY_LOCAL_MACHINE, kUninstall).contains("Game"));
 
         // Wine saves the file in the middle of this process's change.
         {
-            orv::platform::RegistryTransaction transaction;
+            orv::regapi::RegistryTransaction transaction;
             QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Mine", "v", "mine"));
             QByteArray saved = prefix.machineText();
             saved += "\n[Software\\\\Theirs] 1797240000\n#time=1dd8bac54e55428\n\"v\"=\"theirs\"\n";
@@ -557,17 +553,17 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
-        const orv::platform::WineServer server(prefix.folder());
+        const orv::wine::WineServer server(prefix.folder());
         QCOMPARE(server.lockFiles(), QStringList{lock});
         QCOMPARE(server.runningPid(), 0L);
 
         LockHolder running(lock);
         QVERIFY(running.held());
         QCOMPARE(server.runningPid(), long(running.pid()));
-        qputenv("ORVINTALE_WINE", QFile::encodeName(tmp.filePath("no-wine-here")));
+        ScopedEnv noWine("ORVINTALE_WINE", QFile::encodeName(tmp.filePath("no-wine-here")));
         const QByteArray before = prefix.machineText();
         MessageRecorder messages;
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstall + "\\Native").toUtf8().constData()), ERROR_ACCESS_DENIED);
@@ -585,15 +581,15 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         QList<bool> lockedWhileReplacing;
-        orv::platform::setWineReplaceHook([&](const QString& file) {
+        orv::wine::setWineReplaceHook([&](const QString& file) {
             QCOMPARE(file, prefix.machinePath());
             lockedWhileReplacing << lockedForOthers(lock);
             // Asking meanwhile whether a server runs gives nothing of the lock up.
-            QCOMPARE(orv::platform::WineServer(prefix.folder()).runningPid(), 0L);
+            QCOMPARE(orv::wine::WineServer(prefix.folder()).runningPid(), 0L);
             lockedWhileReplacing << lockedForOthers(lock);
         });
         QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Written", "v", "x"));  // two changes: key, value
@@ -651,7 +647,7 @@ private slots:
         QVERIFY(prefix.ok());
         const pid_t killed = ::fork();
         if (killed == 0) {
-            orv::platform::setWineReplaceHook([](const QString&) { ::raise(SIGKILL); });
+            orv::wine::setWineReplaceHook([](const QString&) { ::raise(SIGKILL); });
             setString(HKEY_LOCAL_MACHINE, "Software\\Killed", "v", "x");
             ::_exit(0);
         }
@@ -741,13 +737,13 @@ private slots:
     // reads them: line breaks escaped, every UTF-16 unit as it is.
     void importScriptNamesValuesAsTheImportReadsThem()
     {
-        using orv::platform::WineChange;
+        using orv::wine::WineChange;
         const std::vector<WineChange> changes = {
             {WineChange::SetValue, 0, "Software\\App", {"line\nbreak\rx \"q\" b\\s", REG_SZ, std::string("a\0\0\0", 4)}},
             {WineChange::SetValue, 0, "Software\\App", {"lone \xED\xA0\x80 \xF0\x9F\x98\x80", REG_DWORD, std::string(4, '\0')}},
             {WineChange::DeleteValue, 1, "Software\\K\xC3\xA9y", {"gone\n", REG_NONE, {}}},
         };
-        const QString text = utf16Text(orv::platform::wineImportScript(changes));
+        const QString text = utf16Text(orv::wine::wineImportScript(changes));
         QVERIFY2(text.contains("[HKEY_LOCAL_MACHINE\\Software\\App]\r\n\"line\\nbreak\\rx \\\"q\\\" b\\\\s\"=hex(1):61,00,00,00\r\n"),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("\"lone ") + QChar(0xD800) + QStringLiteral(" ") + QString::fromUtf8("\xF0\x9F\x98\x80") +
@@ -763,12 +759,12 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         LockHolder running(lock);
         QVERIFY(running.held());
-        qputenv("ORVINTALE_WINE", "/bin/true");  // takes every import
+        ScopedEnv wine("ORVINTALE_WINE", "/bin/true");  // takes every import
         MessageRecorder messages;
         QVERIFY(!createKey(HKEY_LOCAL_MACHINE, "Software\\Line\nBreak"));
         QVERIFY(!setRaw(HKEY_LOCAL_MACHINE, "Software\\App", "v", REG_SZ, QByteArray("no terminating NUL")));
@@ -793,16 +789,16 @@ private slots:
         QTemporaryDir tmp;
         TempWinePrefix prefix(kPrograms);
         QVERIFY(prefix.ok());
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(tmp.path()));
         const QString lock = makeServerLock(prefix.folder(), tmp.path());
         QVERIFY(!lock.isEmpty());
         QList<bool> lockedWhileWriting;
-        orv::platform::setWineWriteHook([&](const QString& file) {
+        orv::wine::setWineWriteHook([&](const QString& file) {
             QCOMPARE(file, prefix.machinePath());
             lockedWhileWriting << lockedForOthers(lock);
         });
         QVERIFY(setString(HKEY_LOCAL_MACHINE, "Software\\Written", "v", "x"));
-        orv::platform::setWineWriteHook(nullptr);
+        orv::wine::setWineWriteHook(nullptr);
         QCOMPARE(lockedWhileWriting, QList<bool>({false, false}));  // two changes: key, value
         QVERIFY(prefix.machineText().contains("[Software\\\\Written] "));
     }
@@ -811,7 +807,7 @@ private:
     static bool useWinePrefixAgain(const TempWinePrefix& prefix)
     {
         QString error;
-        const bool ok = orv::platform::useWinePrefix(prefix.folder(), &error);
+        const bool ok = orv::regapi::useWinePrefix(prefix.folder(), &error);
         if (!ok)
             qWarning("%s", qPrintable(error));
         return ok;

@@ -1,9 +1,10 @@
 // Launching for a Wine prefix: a Windows command line becomes the program
 // and arguments Wine is given, found as Windows finds them on the prefix's
 // drives; documents that are no business of the prefix go to the desktop.
-#include "Files.h"
-#include "ShellRecorder.h"
-#include "WineShell.h"
+#include "support/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/ShellRecorder.h"
+#include "wine/WineShell.h"
 
 #include <QtTest>
 
@@ -69,7 +70,7 @@ private slots:
         QFETCH(QString, commandLine);
         QFETCH(QStringList, arguments);
         QFETCH(QString, folder);
-        const orv::platform::WineShell shell(prefix_);
+        const orv::wine::WineShell shell(prefix_);
         const auto launch = shell.launchFor(commandLine);
         QCOMPARE(launch.arguments, arguments);
         QCOMPARE(QDir(QDir(prefix_).filePath(folder)).canonicalPath(), QDir(launch.folder).canonicalPath());
@@ -77,7 +78,7 @@ private slots:
 
     void blankCommandLineRunsNothing()
     {
-        orv::platform::WineShell shell(prefix_);
+        orv::wine::WineShell shell(prefix_);
         QVERIFY(shell.launchFor("   ").arguments.isEmpty());
         QCOMPARE(shell.winExec("  ", orv::platform::SW_SHOWNORMAL), orv::platform::WINEXEC_FILE_NOT_FOUND);
     }
@@ -99,7 +100,7 @@ private slots:
     {
         QFETCH(QString, windowsPath);
         QFETCH(QString, unixPath);
-        const orv::platform::WineShell shell(prefix_);
+        const orv::wine::WineShell shell(prefix_);
         const QString found = shell.unixPath(windowsPath);
         if (unixPath.isEmpty())
             QCOMPARE(found, QString());
@@ -112,7 +113,7 @@ private slots:
     void linksAndDocumentsGoToTheDesktop()
     {
         auto desktop = std::make_shared<ShellRecorder::Calls>();
-        orv::platform::WineShell shell(prefix_, desktop);
+        orv::wine::WineShell shell(prefix_, desktop);
         QVERIFY(writeFile(dir_.filePath("report.txt"), "text"));
         for (const QString& file : {QStringLiteral("https://example.org/help"), QStringLiteral("mailto:a@b.org"),
                                     dir_.filePath("report.txt")})
@@ -139,12 +140,13 @@ private slots:
         QVERIFY(writeFile(importer, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + recorded.toUtf8() + "'\n"));
         QVERIFY(QFile::setPermissions(importer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(writeFile(dir_.filePath("backup.reg"), "Windows Registry Editor Version 5.00\r\n"));
-        qputenv("ORVINTALE_REG_IMPORT", QFile::encodeName(importer));
         auto desktop = std::make_shared<ShellRecorder::Calls>();
-        orv::platform::WineShell shell(prefix_, desktop);
-        QCOMPARE(shell.shellExecute({nullptr, QString(), dir_.filePath("backup.reg"), QString(), QString(), 1}),
-                 orv::platform::SHELL_ACCEPTED);
-        qunsetenv("ORVINTALE_REG_IMPORT");
+        {
+            ScopedEnv importerSetting("ORVINTALE_REG_IMPORT", QFile::encodeName(importer));
+            orv::wine::WineShell shell(prefix_, desktop);
+            QCOMPARE(shell.shellExecute({nullptr, QString(), dir_.filePath("backup.reg"), QString(), QString(), 1}),
+                     orv::platform::SHELL_ACCEPTED);
+        }
         QTRY_COMPARE(readFile(recorded), ("--wine-prefix\n" + prefix_ + "\n" + dir_.filePath("backup.reg") + "\n").toUtf8());
         QVERIFY(desktop->opens.isEmpty());
     }

@@ -2,19 +2,20 @@
 // program's own uninstaller in the prefix, and its "Clear" shows the list
 // as Wine left it, whether Wine's server has saved the registry by then or
 // still holds it; the messenger batch file is opened by Wine in the prefix.
-#include "DialogScript.h"
-#include "EntryCommands.h"
-#include "EntryRules.h"
-#include "FakeMainHost.h"
-#include "FrmUninstall.h"
-#include "Gui.h"
-#include "ListRows.h"
-#include "MessageRecorder.h"
-#include "ProgramFolder.h"
+#include "controls/XPButton.h"
+#include "entries/EntryCommands.h"
+#include "entries/EntryRules.h"
+#include "entries/FrmUninstall.h"
+#include "platform/ProgramFolder.h"
 #include "RealPrefix.h"
-#include "RegistryStore.h"
-#include "WineShell.h"
-#include "XPButton.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/DialogScript.h"
+#include "support/FakeMainHost.h"
+#include "support/Gui.h"
+#include "support/ListRows.h"
+#include "support/MessageRecorder.h"
+#include "support/ScopedEnv.h"
+#include "wine/WineShell.h"
 
 #include <QtTest>
 
@@ -54,13 +55,13 @@ private slots:
         if (!RealPrefix::wineInstalled())
             QSKIP("Wine is not installed: the commands of a real prefix cannot run");
         QVERIFY2(RealPrefix::available(), "the test prefix was not made (tests/wine/make-prefix.sh)");
-        qputenv("WINEDEBUG", "-all");
-        qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
+        wineDebug_ = std::make_unique<ScopedEnv>("WINEDEBUG", "-all");
+        dllOverrides_ = std::make_unique<ScopedEnv>("WINEDLLOVERRIDES", "mscoree,mshtml=");
     }
     void cleanup()
     {
         orv::platform::setShellServices(nullptr);
-        orv::platform::setRegistry(nullptr);
+        orv::regapi::setRegistry(nullptr);
     }
 
     void uninstallRunsInThePrefixAndClearShowsWhatWineLeft_data()
@@ -82,8 +83,8 @@ private slots:
             QCOMPARE(prefix.wine({"wineserver", "-p"}), 0);
 
         QString error;
-        QVERIFY2(orv::platform::useWinePrefix(prefix.path(), &error), qPrintable(error));
-        orv::platform::setShellServices(std::make_shared<orv::platform::WineShell>(prefix.path()));
+        QVERIFY2(orv::regapi::useWinePrefix(prefix.path(), &error), qPrintable(error));
+        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(prefix.path()));
         MessageRecorder messages;
         FakeMainHost host;
         QVERIFY(showActive(&host));
@@ -94,7 +95,7 @@ private slots:
         dialogs.next("frmUninstall", [&](QDialog& dialog) {
             orv::entries::FrmUninstall* form = asUninstall(dialog);
             QVERIFY(form);
-            click(form->LblUninstall);
+            click(orv::test::control<orv::controls::XPButton>(*form, "LblUninstall"));
             // The uninstaller has done its work once Wine no longer has the
             // entry: in the saved file, or in the running server.
             if (serverStaysUp)
@@ -102,7 +103,7 @@ private slots:
                                          120000);
             else
                 QTRY_VERIFY_WITH_TIMEOUT(!readFile(prefix.file("system.reg")).contains("SelfRemoving"), 120000);
-            click(form->LblBersihkan);
+            click(orv::test::control<orv::controls::XPButton>(*form, "LblBersihkan"));
         });
         orv::entries::Show_FormUninstall(host);
         QCOMPARE(dialogs.opened, QStringList{"frmUninstall"});
@@ -128,14 +129,25 @@ private slots:
         const QString batch = orv::entries::MessengerRemoval::batchFile();
         QVERIFY(writeFile(batch, "@echo off\r\necho ran in the prefix> C:\\opened.txt\r\n"));
         QString error;
-        QVERIFY2(orv::platform::useWinePrefix(prefix.path(), &error), qPrintable(error));
-        orv::platform::setShellServices(std::make_shared<orv::platform::WineShell>(prefix.path()));
+        QVERIFY2(orv::regapi::useWinePrefix(prefix.path(), &error), qPrintable(error));
+        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(prefix.path()));
         MessageRecorder messages;
         messages.answers.enqueue(orv::platform::MsgAnswer::Yes);
         QVERIFY(orv::entries::MessengerRemoval::request());
         QTRY_COMPARE_WITH_TIMEOUT(readFile(prefix.file("drive_c/opened.txt")).trimmed(), QByteArray("ran in the prefix"),
                                   120000);
     }
+
+    void cleanupTestCase()
+    {
+        dllOverrides_.reset();
+        wineDebug_.reset();
+    }
+
+private:
+    // Wine quiet and without the .NET and HTML installers, for the whole run.
+    std::unique_ptr<ScopedEnv> wineDebug_;
+    std::unique_ptr<ScopedEnv> dllOverrides_;
 };
 
 QTEST_MAIN(WineUninstallTest)

@@ -6,8 +6,8 @@
 // escapes and text conversions are lossless for everything the parser can
 // produce).
 
-#include "RegFileParser.h"
-#include "RegFileWriter.h"
+#include "regfile/RegFileParser.h"
+#include "regfile/RegFileWriter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // types, bytes): once with every key's block copied as it stood, once with
 // every key written anew by the writer.
 
-#include "WineHive.h"
+#include "wine/WineHive.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-using orv::platform::LargeString;
-using orv::platform::WineHive;
+using orv::wine::LargeString;
+using orv::wine::WineHive;
 
 namespace {
 

@@ -5,11 +5,11 @@
 //   orvintale-gallery                 shows the window
 //   orvintale-gallery --save FILE     writes a picture of the window and exits
 
-#include "Check.h"
-#include "CheckPictures.h"
-#include "XPButton.h"
-#include "XPButtonPainter.h"
-#include "XPFrame.h"
+#include "controls/Check.h"
+#include "controls/CheckPictures.h"
+#include "controls/XPButton.h"
+#include "controls/XPButtonPainter.h"
+#include "controls/XPFrame.h"
 
 #include <QApplication>
 #include <QLabel>

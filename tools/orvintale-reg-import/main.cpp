@@ -8,11 +8,12 @@
 // in $ORVINTALE_REGISTRY, like the program and orvintale-reg, or on the
 // registry of the Wine prefix DIR.
 
-#include "MessageBox.h"
-#include "RegImport.h"
-#include "RegistryStore.h"
-#include "UiPlatform.h"
-#include "WinePrefix.h"
+#include "backups/RegImport.h"
+#include "platform/MessageBox.h"
+#include "regapi/CurrentRegistry.h"
+#include "store/SqliteRegistry.h"
+#include "ui/UiPlatform.h"
+#include "wine/WinePrefix.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvintale-reg-import"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-reg-import"));
-    orv::platform::installUiPlatform();
+    orv::ui::installUiPlatform();
     using orv::platform::MsgBox;
     using orv::platform::MsgButtons;
     using orv::platform::MsgIcon;
@@ -38,17 +39,17 @@ int main(int argc, char** argv)
     QStringList files = app.arguments();
     files.removeFirst();
     QString winePrefix;
-    if (!orv::platform::takeWinePrefixArgument(files, winePrefix) || files.isEmpty()) {
+    if (!orv::wine::takeWinePrefixArgument(files, winePrefix) || files.isEmpty()) {
         MsgBox(QStringLiteral("Open a registry file (.reg) with this program to add its keys and values to the "
                               "registry.\n\nUsage: orvintale-reg-import [--wine-prefix DIR] <file>..."),
                MsgButtons::Ok, MsgIcon::Information, orv::backups::kImportTitle);
         return kExitUsage;
     }
 
-    const QString folder = winePrefix.isEmpty() ? orv::platform::defaultRegistryFolder() : winePrefix;
+    const QString folder = winePrefix.isEmpty() ? orv::store::defaultRegistryFolder() : winePrefix;
     QString error;
-    if (winePrefix.isEmpty() ? !orv::platform::useRegistryFolder(folder, &error)
-                             : !orv::platform::useWinePrefix(folder, &error)) {
+    if (winePrefix.isEmpty() ? !orv::regapi::useRegistryFolder(folder, &error)
+                             : !orv::regapi::useWinePrefix(folder, &error)) {
         MsgBox((winePrefix.isEmpty() ? QStringLiteral("The registry store in %1 cannot be opened: %2\n\nNothing was imported.")
                                      : QStringLiteral("The registry of the Wine prefix %1 cannot be read: %2\n\nNothing was "
                                                       "imported."))

@@ -7,8 +7,9 @@
 // $XDG_DATA_HOME/orvintale-uninstaller/registry), or with --wine-prefix
 // <folder> first on the registry of that Wine prefix.
 
-#include "RegFileStore.h"
-#include "RegistryStore.h"
+#include "regapi/CurrentRegistry.h"
+#include "regfile/RegFileStore.h"
+#include "store/SqliteRegistry.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -54,15 +55,15 @@ bool openStore(const QString& winePrefix)
 {
     if (!winePrefix.isEmpty()) {
         QString error;
-        if (!orv::platform::useWinePrefix(winePrefix, &error)) {
+        if (!orv::regapi::useWinePrefix(winePrefix, &error)) {
             printError(QStringLiteral("cannot open the registry of the Wine prefix %1: %2").arg(winePrefix, error));
             return false;
         }
         return true;
     }
-    const QString folder = orv::platform::defaultRegistryFolder();
+    const QString folder = orv::store::defaultRegistryFolder();
     QString error;
-    if (!orv::platform::useRegistryFolder(folder, &error)) {
+    if (!orv::regapi::useRegistryFolder(folder, &error)) {
         printError(QStringLiteral("cannot open the registry store in %1: %2").arg(folder, error));
         return false;
     }
