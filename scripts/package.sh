@@ -5,7 +5,7 @@
 # release in build-package (ORV_PACKAGE_BUILD_DIR sets another folder) with
 # Debian's hardening flags, makes the package with CPack and prints its path,
 # orvintale-uninstaller_<version>_<arch>.deb. Where lintian is installed it
-# checks the package too. Install it with
+# checks the package too, and fails on an error it finds. Install it with
 #   sudo apt install ./build-package/package/orvintale-uninstaller_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +19,9 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # Debian's flags for packages, with every hardening feature (PIE, stack
-# protector, fortified functions, read-only relocations bound at start).
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# protector, fortified functions, read-only relocations bound at start);
+# without -g, since the package's binaries are stripped (it halves the build).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
@@ -32,9 +33,11 @@ rm -f "$build"/package/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/package/*.deb)
 
+# Debian's package checker, where it is installed: an error fails the script.
 if command -v lintian >/dev/null; then
   echo "package.sh: lintian $deb"
-  lintian --info --display-info "$deb" || true
+  lintian --display-info --fail-on error "$deb" ||
+    { echo "package.sh: lintian found errors in $deb" >&2; exit 1; }
 fi
 echo "package.sh: made $deb ($(du -h "$deb" | cut -f1))"
 echo "package.sh: install it with: sudo apt install ./$deb"
