@@ -20,7 +20,8 @@ if command -v ccache >/dev/null; then
 fi
 # Debian's flags for packages, with every hardening feature (PIE, stack
 # protector, fortified functions, read-only relocations bound at start);
-# without -g, since the package's binaries are stripped (it halves the build).
+# without -g: the package's binaries are stripped, so debugging information
+# would only cost build time.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
