@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("import --help") << import << QStringList{"--help"} << 0
                                        << QByteArray("Usage: orvintale-reg-import [--wine-prefix DIR] <file>...\n")
                                        << QByteArray();
+        QTest::newRow("import -h") << import << QStringList{"-h"} << 0
+                                   << QByteArray("Usage: orvintale-reg-import") << QByteArray();
         QTest::newRow("import --version") << import << QStringList{"--version"} << 0
                                           << "orvintale-reg-import (Orvintale Uninstaller) " + version + "\n"
                                           << QByteArray();

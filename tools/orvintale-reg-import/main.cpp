@@ -1,7 +1,7 @@
 // orvintale-reg-import: the desktop's default action for a registry file.
 //
 //   orvintale-reg-import [--wine-prefix DIR] <file>...
-//   orvintale-reg-import --help | --version
+//   orvintale-reg-import --help | -h | --version
 //
 // For each file: asks whether to add its keys and values to the registry,
 // imports it in one change on Yes, and reports the outcome (or the line that
@@ -37,7 +37,7 @@ void printHelp()
                "opening a .reg file; it needs a desktop session.\n"
                "\n"
                "  --wine-prefix DIR    import into the registry of the Wine prefix DIR\n"
-               "  --help               print this help and exit\n"
+               "  -h, --help           print this help and exit\n"
                "  --version            print the version and exit\n"
                "Qt's own options (-platform, -style, -display, ...) are accepted as well.\n"
                "\n"
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     QStringList raw;
     for (int i = 1; i < argc; ++i)
         raw.append(QString::fromLocal8Bit(argv[i]));
-    if (raw.contains(QStringLiteral("--help"))) {
+    if (raw.contains(QStringLiteral("--help")) || raw.contains(QStringLiteral("-h"))) {
         printHelp();
         return kExitOk;
     }
