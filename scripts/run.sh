@@ -6,14 +6,19 @@
 # <build>/demo-store to start over. --own-store starts on the user's own
 # default store instead (~/.local/share/orvintale-uninstaller/registry), as
 # does naming a store with ORVINTALE_REGISTRY.
+#
+# Only the program writes to standard output: what installing and building
+# print goes to standard error, so `scripts/run.sh --list > list.txt` keeps
+# the list alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+exec 3>&1 1>&2
 own_store=0
 if [ "${1:-}" = "--own-store" ]; then
     own_store=1
     shift
 fi
-scripts/install-deps.sh
+scripts/install-deps.sh run
 build=${ORV_BUILD_DIR:-build}
 # The compiler cache keys paths relative to the checkout, as the test command's does.
 launcher=()
@@ -42,4 +47,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " !=
     echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list." >&2
     exit 1
 fi
-exec "$build/src/app/orvintale-uninstaller" "$@"
+exec "$build/src/app/orvintale-uninstaller" "$@" 1>&3 3>&-

@@ -16,7 +16,7 @@ set -euo pipefail
 started=$(date +%s)
 top=$(cd "$(dirname "$0")/.." && pwd -P)
 cd "$top"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 # A fresh machine's font caches may be missing or older than its fonts (a
 # package was installed after they were made): bring them up to date, so the
 # program started from the tests lays out text as on a settled machine. The

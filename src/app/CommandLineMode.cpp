@@ -10,6 +10,10 @@ RunMode runModeFor(const QStringList& arguments)
 {
     if (arguments.isEmpty())
         return RunMode::Windows;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
+        return RunMode::Help;
+    if (arguments.contains(QStringLiteral("--version")))
+        return RunMode::Version;
     if (arguments.size() == 1 && arguments.first() == QStringLiteral("--list"))
         return RunMode::List;
     return RunMode::Usage;

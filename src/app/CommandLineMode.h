@@ -6,9 +6,34 @@
 
 namespace orv::app {
 
-inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n";
+inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n"
+                                      "Try 'orvintale-uninstaller --help' for more information.\n";
 
-enum class RunMode { Windows, List, Usage };
+// What --help prints; the manual page (docs/man) says the same at length.
+inline constexpr const char* kHelp =
+    "Usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n"
+    "List the programs registered for uninstalling, run their uninstallers, back up,\n"
+    "edit and restore their registrations.\n"
+    "\n"
+    "  (no option)          open the program's windows\n"
+    "  --list               print the listed programs, one <key>|||<DisplayName> line\n"
+    "                       each, in the list's order, and open no window\n"
+    "  --wine-prefix DIR    work on the registry of the Wine prefix DIR\n"
+    "  --wine-prefix        choose the Wine prefix among those found first\n"
+    "  -h, --help           print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "Qt's own options (-platform, -style, -display, ...) are accepted as well.\n"
+    "\n"
+    "Environment: ORVINTALE_REGISTRY names the registry store's folder (by default\n"
+    "$XDG_DATA_HOME/orvintale-uninstaller/registry), ORVINTALE_HOME the program's\n"
+    "folder for backups and reports (by default\n"
+    "$XDG_DATA_HOME/orvintale-uninstaller).\n"
+    "\n"
+    "Exit status: 0 success, 1 the registry cannot be opened, 2 a usage error,\n"
+    "3 --list refused because password protection is on.\n"
+    "See orvintale-uninstaller(1) for more.\n";
+
+enum class RunMode { Windows, List, Usage, Help, Version };
 
 // Exit statuses: 1 a store that cannot be opened (or output that cannot be
 // written), 2 the usage, 3 --list refused because password protection is on.
@@ -16,7 +41,8 @@ inline constexpr int kStoreFailedStatus = 1;
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kProtectedStatus = 3;
 
-// No argument: the windows. Exactly "--list": the list. Anything else: usage.
+// No argument: the windows. "--help" (or "-h") or "--version" anywhere: that. Exactly
+// "--list": the list. Anything else: usage.
 // The arguments are the program's own: Qt's options (-platform, -style,
 // -display, ...) are taken out first by the application object.
 RunMode runModeFor(const QStringList& arguments);

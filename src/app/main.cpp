@@ -3,8 +3,8 @@
 // options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
 // the main list's rows without opening a window (not while password
 // protection is on); "--wine-prefix DIR" works
-// on that Wine prefix, and without a folder first asks which one; anything
-// else prints the usage.
+// on that Wine prefix, and without a folder first asks which one; "--help"
+// and "--version" print those; anything else prints the usage.
 
 #include "app/CommandLineMode.h"
 #include "app/FrmSplash.h"
@@ -89,6 +89,14 @@ int main(int argc, char** argv)
     if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
         return usage();
     const RunMode mode = orv::app::runModeFor(arguments);
+    if (mode == RunMode::Help) {
+        std::fputs(orv::app::kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+    }
+    if (mode == RunMode::Version) {
+        std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
+        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+    }
     if (mode == RunMode::List) {
         if (choosePrefix)
             return usage();
@@ -107,7 +115,9 @@ int main(int argc, char** argv)
     QStringList remaining = QCoreApplication::arguments().mid(1);
     orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
     switch (orv::app::runModeFor(remaining)) {
-    case RunMode::Usage: return usage();
+    case RunMode::Usage:
+    case RunMode::Help:     // taken before the application object
+    case RunMode::Version: return usage();
     case RunMode::List: return choosePrefix ? usage() : printList(winePrefix);
     case RunMode::Windows: break;
     }

@@ -72,7 +72,13 @@ void TestCommandLineMode::runModes()
     QCOMPARE(runModeFor({}), RunMode::Windows);
     QCOMPARE(runModeFor({"--list"}), RunMode::List);
     QCOMPARE(runModeFor({"--list", "x"}), RunMode::Usage);
-    QCOMPARE(runModeFor({"--help"}), RunMode::Usage);
+    QCOMPARE(runModeFor({"--help"}), RunMode::Help);
+    QCOMPARE(runModeFor({"--list", "--help"}), RunMode::Help);
+    QCOMPARE(runModeFor({"-h"}), RunMode::Help);
+    QCOMPARE(runModeFor({"--version", "--help"}), RunMode::Help);
+    QCOMPARE(runModeFor({"--version"}), RunMode::Version);
+    QCOMPARE(runModeFor({"--list", "--version"}), RunMode::Version);
+    QCOMPARE(runModeFor({"--helps"}), RunMode::Usage);
     QCOMPARE(runModeFor({"-l"}), RunMode::Usage);
     QCOMPARE(runModeFor({""}), RunMode::Usage);
 }
@@ -128,7 +134,7 @@ void TestCommandLineMode::listCommandPrintsTheListsRows()
 
 void TestCommandLineMode::listCommandUsageAndBadStore()
 {
-    for (const QStringList& args : {QStringList{"--lists"}, QStringList{"--list", "--list"}, QStringList{"-h"},
+    for (const QStringList& args : {QStringList{"--lists"}, QStringList{"--list", "--list"}, QStringList{"-x"},
                                     QStringList{"--wine-prefix", "--list"}}) {
         const Run run = runProgram(args, environmentFor(registry_->folder()));
         QCOMPARE(run.exitCode, 2);
@@ -187,7 +193,7 @@ void TestCommandLineMode::qtOptionsGoToQt_data()
     QTest::newRow("-platform, --list") << QStringList{"-platform", "offscreen", "--list"} << 0;
     QTest::newRow("-style=, --list") << QStringList{"--list", "-style=Fusion"} << 0;
     QTest::newRow("-style, -reverse, bad word") << QStringList{"-style", "Fusion", "-reverse", "extra"} << 2;
-    QTest::newRow("not a Qt option") << QStringList{"-platform", "offscreen", "-h"} << 2;
+    QTest::newRow("not a Qt option") << QStringList{"-platform", "offscreen", "-x"} << 2;
 }
 
 void TestCommandLineMode::qtOptionsGoToQt()

@@ -1,6 +1,7 @@
 // orvintale-reg-import: the desktop's default action for a registry file.
 //
 //   orvintale-reg-import [--wine-prefix DIR] <file>...
+//   orvintale-reg-import --help | -h | --version
 //
 // For each file: asks whether to add its keys and values to the registry,
 // imports it in one change on Yes, and reports the outcome (or the line that
@@ -18,16 +19,84 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitNotImported = 1;
 constexpr int kExitUsage = 2;
 
+constexpr const char* kUsage = "usage: orvintale-reg-import [--wine-prefix DIR] <file>...\n"
+                               "Try 'orvintale-reg-import --help' for more information.\n";
+
+void printHelp()
+{
+    std::fputs("Usage: orvintale-reg-import [--wine-prefix DIR] <file>...\n"
+               "Asks, for each registry file (.reg), whether to add its keys and values to the\n"
+               "registry, and imports it as one change on Yes. This is the desktop's action for\n"
+               "opening a .reg file; it needs a desktop session.\n"
+               "\n"
+               "  --wine-prefix DIR    import into the registry of the Wine prefix DIR\n"
+               "  -h, --help           print this help and exit\n"
+               "  --version            print the version and exit\n"
+               "Qt's own options (-platform, -style, -display, ...) are accepted as well.\n"
+               "\n"
+               "The registry store is the one in $ORVINTALE_REGISTRY, by default\n"
+               "$XDG_DATA_HOME/orvintale-uninstaller/registry.\n"
+               "Exit status: 0 every file imported, 1 a file not imported (declined, refused\n"
+               "or failed) or the registry cannot be opened, 2 a usage error.\n"
+               "See orvintale-reg-import(1) for more.\n",
+               stdout);
+}
+
+bool isWinePrefixOption(const QString& arg)
+{
+    return arg == u"--wine-prefix" || arg.startsWith(u"--wine-prefix=");
+}
+
+// The first option of arguments this program does not know, or an empty
+// string; single-dash options count only once Qt has taken its own (qtTookItsOwn).
+QString unknownOption(const QStringList& arguments, bool qtTookItsOwn)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == u"--wine-prefix") {
+            ++i;  // its folder
+        } else if (isWinePrefixOption(arg) || arg.size() < 2 || arg[0] != u'-') {
+            continue;
+        } else if (arg.startsWith(u"--") || qtTookItsOwn) {
+            return arg;
+        }
+    }
+    return {};
+}
+
+int usageError(const QString& option)
+{
+    std::fprintf(stderr, "orvintale-reg-import: unknown option %s\n%s", qUtf8Printable(option), kUsage);
+    return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a wrong option need no desktop session.
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    if (raw.contains(QStringLiteral("--help")) || raw.contains(QStringLiteral("-h"))) {
+        printHelp();
+        return kExitOk;
+    }
+    if (raw.contains(QStringLiteral("--version"))) {
+        std::printf("orvintale-reg-import (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
+        return kExitOk;
+    }
+    if (const QString unknown = unknownOption(raw, false); !unknown.isEmpty())
+        return usageError(unknown);
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvintale-reg-import"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-reg-import"));
@@ -38,6 +107,8 @@ int main(int argc, char** argv)
 
     QStringList files = app.arguments();
     files.removeFirst();
+    if (const QString unknown = unknownOption(files, true); !unknown.isEmpty())
+        return usageError(unknown);
     QString winePrefix;
     if (!orv::wine::takeWinePrefixArgument(files, winePrefix) || files.isEmpty()) {
         MsgBox(QStringLiteral("Open a registry file (.reg) with this program to add its keys and values to the "

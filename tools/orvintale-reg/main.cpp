@@ -2,6 +2,7 @@
 //
 //   orvintale-reg /E <file> <key>    export a key and its subtree
 //   orvintale-reg [/S] <file>...     import registry files
+//   orvintale-reg --help | --version
 //
 // Works on the registry store in $ORVINTALE_REGISTRY (by default
 // $XDG_DATA_HOME/orvintale-uninstaller/registry), or with --wine-prefix
@@ -32,18 +33,27 @@ void printUsage(std::FILE* out)
     std::fputs("Usage:\n"
                "  orvintale-reg /E <file> <key>   export <key> and its whole subtree into <file>\n"
                "  orvintale-reg [/S] <file>...    import registry files, each as one change\n"
-               "  orvintale-reg --wine-prefix <folder> ...   the same on a Wine prefix's registry\n"
+               "  orvintale-reg --wine-prefix <folder> ...\n"
+               "                                  the same on a Wine prefix's registry\n"
+               "  orvintale-reg --help | --version\n"
                "\n"
-               "<key> is a root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS,\n"
-               "HKEY_CURRENT_CONFIG, HKEY_PERFORMANCE_DATA, HKEY_DYN_DATA, or HKLM, HKCU, HKCR, HKU, HKCC),\n"
-               "optionally followed by a backslash and a subkey path.\n"
+               "<key> is a root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT,\n"
+               "HKEY_USERS, HKEY_CURRENT_CONFIG, HKEY_PERFORMANCE_DATA, HKEY_DYN_DATA, or HKLM,\n"
+               "HKCU, HKCR, HKU, HKCC), optionally followed by a backslash and a subkey path.\n"
                "/S imports silently (no message on success). Exports are written in the\n"
                "\"Windows Registry Editor Version 5.00\" format (UTF-16LE); imports read that\n"
                "format in UTF-16LE or UTF-8, and REGEDIT4.\n"
                "The registry store is the one in $ORVINTALE_REGISTRY, by default\n"
                "$XDG_DATA_HOME/orvintale-uninstaller/registry.\n"
-               "Exit status: 0 on success, 1 when an export or import failed, 2 for a usage error.\n",
+               "Exit status: 0 on success, 1 when an export or import failed, 2 for a usage\n"
+               "error. See orvintale-reg(1) for more.\n",
                out);
+}
+
+// An option this tool does not know: "-x", "--name"; a lone "-" is a file name.
+bool isUnknownOption(const QString& arg)
+{
+    return arg.size() > 1 && arg[0] == u'-';
 }
 
 bool isSwitch(const QString& arg, QChar letter)
@@ -96,6 +106,10 @@ int main(int argc, char** argv)
         printUsage(stdout);
         return kExitOk;
     }
+    if (args.size() == 1 && args[0] == u"--version") {
+        std::printf("orvintale-reg (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
+        return kExitOk;
+    }
 
     if (isSwitch(args[0], u'E')) {
         if (args.size() != 3) {
@@ -125,6 +139,10 @@ int main(int argc, char** argv)
             silent = true;
         } else if (arg.size() == 2 && arg[0] == u'/' && arg[1].isLetter()) {
             printError(QStringLiteral("unknown switch %1; expected /E <file> <key> or [/S] <file>...").arg(arg));
+            return kExitUsage;
+        } else if (isUnknownOption(arg)) {
+            printError(QStringLiteral("unknown option %1 (a file whose name starts with - is given as ./%1)").arg(arg));
+            printUsage(stderr);
             return kExitUsage;
         } else {
             files.append(arg);
