@@ -12,6 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config ccache lld qt6-base-dev q
 packages+=(clang libclang-rt-14-dev llvm)  # the sanitizer build: clang, its sanitizer runtimes, the symbolizer
 packages+=(cups printer-driver-cups-pdf poppler-utils)  # printing: the PDF print queue, reading PDFs back
 packages+=(wine)  # the tests on a real Wine prefix made by wineboot
+packages+=(liblnk-dev libbfio-dev)  # reading Windows shortcuts (.lnk); liblnk.h includes libbfio.h
 if [ -n "${ORV_DEPS_PACKAGES:-}" ]; then
   read -r -a packages <<<"$ORV_DEPS_PACKAGES"
 fi
