@@ -20,8 +20,9 @@ struct TrashOutcome {
 
 class TrashMover {
 public:
-    // dataHome: $XDG_DATA_HOME (the home trash is its Trash folder).
-    explicit TrashMover(QString dataHome);
+    // The home trash is the Trash folder of $XDG_DATA_HOME (the user's data
+    // folder as Qt finds it, which is where QFile::moveToTrash looks).
+    TrashMover();
 
     // Makes sure the home trash's folders exist; false with *error.
     bool prepare(QString* error) const;
@@ -33,11 +34,23 @@ public:
     // are gone.
     TrashOutcome moveAll(const LeftoverItems& items) const;
 
+    // What QFile::moveToTrash did with path, which it says it moved to
+    // where: true when where is in a trash's files folder (the trash's note
+    // then escaped as the specification asks). Otherwise the item is moved
+    // back to path, the folders and note Qt made for it in the working
+    // folder are taken away, and *error says why it was not moved.
+    bool settle(const QString& path, const QString& where, QString* trashedPath, QString* error) const;
+
     // Whether a path lies in a trash's files folder: the home trash's, or a
     // volume's ($topdir/.Trash/$uid/files or $topdir/.Trash-$uid/files).
     bool isInTrash(const QString& path) const;
 
 private:
+    // The trash specification keeps the original path in the .trashinfo
+    // URL-escaped; Qt 6.4 writes it as it is, which file managers misread
+    // for names holding "%" (and cannot restore): it is escaped here.
+    static void escapeInfoPath(const QString& trashed, const QString& original);
+
     QString trash_;
 };
 
