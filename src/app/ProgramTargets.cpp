@@ -8,8 +8,11 @@
 #include "EntryCommands.h"
 #include "FrmMain.h"
 #include "FrmPilihLaporan.h"
+#include "leftovers/FrmLeftovers.h"
 #include "frmPassword.h"
 #include "frmtweak.h"
+
+#include <QHash>
 
 namespace orv::app {
 namespace {
@@ -43,7 +46,16 @@ public:
     // stops the removal or the overwriting.
     void beforeEntryRemoved(FrmMain& main, const QString& keyName) override
     {
-        backups_.backUpEntry(main, keyName, backups::EntryChange::Removed);
+        removalBackups_.insert(keyName, backups_.backUpEntry(main, keyName, backups::EntryChange::Removed));
+    }
+    // The leftovers are looked for from the values the entry had, which its
+    // removal backup holds; without one (the key was gone already) there is
+    // nothing to look for.
+    void afterEntryRemoved(FrmMain& main, const QString& keyName) override
+    {
+        const QString backup = removalBackups_.take(keyName);
+        if (!backup.isEmpty())
+            leftovers::offerLeftovers(main.hostWindow(), backup);
     }
     void beforeEntryReplaced(FrmMain& main, const QString& keyName) override
     {
@@ -61,6 +73,7 @@ public:
 private:
     std::shared_ptr<CommandTargets> placeholders_;
     backups::BackupRoutines backups_;
+    QHash<QString, QString> removalBackups_;  // entry key -> its removal backup
 };
 
 }  // namespace

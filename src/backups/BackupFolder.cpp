@@ -1,7 +1,10 @@
 #include "BackupFolder.h"
 
 #include "ProgramFolder.h"
+#include "RegistryStore.h"
+#include "WineRegistry.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +109,24 @@ BackupFolder::BackupFolder(QString path) : path_(std::move(path)) {}
 
 BackupFolder BackupFolder::ofProgram()
 {
+    const QString prefix = platform::winePrefixOf(platform::registry().get());
+    if (!prefix.isEmpty())
+        return ofWinePrefix(prefix);
     return BackupFolder(platform::programFile(QStringLiteral("Backup Registry")));
+}
+
+BackupFolder BackupFolder::ofWinePrefix(const QString& prefix)
+{
+    QString path = QDir::cleanPath(QDir(prefix).absolutePath());
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        path = canonical;
+    QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name = QStringLiteral("prefix") + name;
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return BackupFolder(platform::programFile(QStringLiteral("Wine Prefix Backups/") + name + u'-' +
+                                              QString::fromLatin1(hash)));
 }
 
 bool BackupFolder::create() const

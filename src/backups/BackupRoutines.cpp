@@ -1,5 +1,7 @@
 #include "BackupRoutines.h"
 
+#include "leftovers/RegistryOrigin.h"
+
 #include "AutoBackup.h"
 #include "BackupExport.h"
 #include "DialogRunner.h"
@@ -78,7 +80,9 @@ void BackupRoutines::panggil_Nodes()
 
 QString BackupRoutines::backUpEntry(platform::MainWindowHost& host, const QString& keyName, EntryChange change)
 {
-    const EntryBackup backup = backups::backUpEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName, change);
+    const EntryBackup backup = backups::backUpEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName, change,
+                                                    QDateTime::currentDateTime(),
+                                                    leftovers::RegistryOrigin::current().commentLine());
     if (backup.failed()) {
         const QString undone = change == EntryChange::Removed ? QStringLiteral("removed") : QStringLiteral("changed");
         throw std::runtime_error(QStringLiteral("The registration \"%1\" was not %2: its backup could not be saved.\n\n%3")

@@ -87,9 +87,12 @@ void FrmUninstall::LblBersihkan_Click()
 {
     if (!phases_.canClear())
         return;
-    removeEntry(host_, registry_, TxtRegname->text());
+    const QString key = TxtRegname->text();
+    const bool removed = removeEntry(host_, registry_, key);
     close();
     host_.New_Refresh();
+    if (removed)
+        host_.afterEntryRemoved(key);
 }
 
 void FrmUninstall::LblBatal_Click()

@@ -119,7 +119,7 @@ void offerLeftovers(QWidget* owner, const QString& backupFile)
     delete window.data();
     if (result != QDialog::Accepted || chosen.isEmpty())
         return;
-    const TrashOutcome outcome = TrashMover(LeftoverPlaces::ofUser().dataHome).moveAll(chosen);
+    const TrashOutcome outcome = TrashMover().moveAll(chosen);
     QString text = movedText(outcome.moved.size());
     if (!outcome.failed.isEmpty())
         text += QStringLiteral("\n\nNot moved:\n") + outcome.failed.join(u'\n');

@@ -59,7 +59,7 @@ CommandOutput leftoversCommand(const QString& backupFolder, bool trash, const Le
         return (key + QStringLiteral("|||") + kindName(item.kind) + QStringLiteral("|||") + item.path + u'\n')
             .toUtf8();
     };
-    const TrashMover mover(places.dataHome);
+    const TrashMover mover;
     for (const ProgramLeftovers& program : programs) {
         if (!trash) {
             for (const LeftoverItem& item : program.items)

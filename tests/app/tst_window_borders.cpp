@@ -15,6 +15,7 @@
 #include "FrmOption.h"
 #include "FrmPilihLaporan.h"
 #include "FrmRequest.h"
+#include "leftovers/FrmLeftovers.h"
 #include "FrmSplash.h"
 #include "FrmUninstall.h"
 #include "FrmWinePrefix.h"
@@ -76,6 +77,11 @@ const std::map<QString, Factory>& factories()
         {"frmtweak", [](test::FakeMainHost& host) -> QWidget* { return new policies::frmtweak(&host); }},
         {"frmPassword", [](test::FakeMainHost& host) -> QWidget* { return new protection::frmPassword(&host); }},
         {"frmLogin", [](test::FakeMainHost&) -> QWidget* { return new protection::frmLogin([] {}, [] {}); }},
+        {"FrmLeftovers",
+         [](test::FakeMainHost& host) -> QWidget* {
+             return new leftovers::FrmLeftovers(QStringLiteral("K"), {{leftovers::LeftoverKind::Folder, "/x", true, false}},
+                                                &host);
+         }},
         {"FrmOption",
          [](test::FakeMainHost& host) -> QWidget* { return new options::FrmOption(host.list, &host); }},
     };
@@ -104,6 +110,8 @@ void TestWindowBorders::eachWindowShowsItsOwnButtons_data()
     // A control box without minimise or maximise: closed by its close box,
     // like "&Cancel".
     QTest::newRow("Wine prefix chooser") << "FrmWinePrefix" << int(kCloseBoxOnly) << false;
+    // The leftovers' list may be long: it is resized, and closed like "&Keep".
+    QTest::newRow("leftovers") << "FrmLeftovers" << int(kCloseBoxOnly) << false;
     // A fixed border without control box: a caption bar and no button.
     for (const char* name : {"FrmAbout", "frmUninstall", "FrmHapusEntry", "FrmEditEntry", "FrmEntryBaru",
                              "frmInformasi", "frmrequest", "FrmPilihLaporan", "FrmLaporan", "FrmBackupRegistry",

@@ -8,6 +8,7 @@
 
 #include "Files.h"
 #include "ShellLinkWriter.h"
+#include "TempWinePrefix.h"
 #include "leftovers/LeftoverItem.h"
 #include "leftovers/LeftoverPlaces.h"
 
@@ -57,7 +58,24 @@ public:
     }
 
     bool ok() const { return ok_; }
+    QString root() const { return QFileInfo(root_.path()).canonicalFilePath(); }
     QString prefix, home, outside;
+
+    // Writes the prefix's registry: blocks of system.reg in Wine's format.
+    bool registry(const QByteArray& machineBlocks)
+    {
+        return writeFile(prefix + "/system.reg", kMachineHeader + machineBlocks) &&
+               writeFile(prefix + "/user.reg", kUserHeader) && writeFile(prefix + "/userdef.reg", kDefaultUserHeader);
+    }
+    // An uninstall entry's block: values given as name, text pairs.
+    static QByteArray entryBlock(const QString& key, const QList<QPair<QString, QString>>& values)
+    {
+        QString text = "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\" + key +
+                       "] 1700000000\n";
+        for (const auto& [name, value] : values)
+            text += "\"" + name + "\"=\"" + QString(value).replace("\\", "\\\\").replace("\"", "\\\"") + "\"\n";
+        return text.toUtf8();
+    }
     QString data() const { return home + "/.local/share"; }
     QString applications() const { return data() + "/applications"; }
     QString menus() const { return home + "/.config/menus/applications-merged"; }

@@ -8,6 +8,7 @@
 // embedded store, where only a folder in the home counts, and the readers
 // it is built on: paths mapped through dosdevices, Exec lines, shortcuts.
 
+#include "AcmeProgram.h"
 #include "LeftoverWorld.h"
 #include "leftovers/DesktopEntry.h"
 #include "leftovers/LeftoverFinder.h"
@@ -24,61 +25,6 @@ using leftovers::LeftoverFinder;
 using leftovers::ProgramValues;
 
 namespace {
-
-const QString kAcmeFolder = QStringLiteral("C:\\Program Files\\Acme Tool");
-
-ProgramValues acme()
-{
-    ProgramValues program;
-    program.key = "Acme";
-    program.displayName = "Acme Tool 2.1";
-    program.installLocation = kAcmeFolder;
-    program.uninstallString = "\"" + kAcmeFolder + "\\uninst.exe\" /S";
-    program.displayIcon = kAcmeFolder + "\\acme.exe,0";
-    return program;
-}
-
-ProgramValues other()
-{
-    ProgramValues program;
-    program.key = "Other";
-    program.installLocation = "C:\\Program Files\\Other";
-    program.uninstallString = "C:\\Program Files\\Other\\uninstall.exe";
-    return program;
-}
-
-// Acme installed in the world as an installer and Wine's menu builder leave
-// it, beside another program that stays.
-bool installAcme(LeftoverWorld& world)
-{
-    const QString acmeExe = kAcmeFolder + "\\acme.exe";
-    const QString menu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\";
-    return world.file(world.c("Program Files/Acme Tool/acme.exe")) &&
-           world.file(world.c("Program Files/Acme Tool/uninst.exe")) &&
-           world.file(world.c("Program Files/Acme Tool/data/level1.dat")) &&
-           world.shortcut(world.startMenu() + "/Acme/Acme Tool.lnk", acmeExe.toLatin1(), kAcmeFolder) &&
-           world.shortcut(world.startMenu() + "/Acme/Uninstall Acme.lnk", (kAcmeFolder + "\\uninst.exe").toLatin1()) &&
-           world.shortcut(world.c("users/me/Desktop/Acme Tool.lnk"), acmeExe.toLatin1(), kAcmeFolder) &&
-           world.menuLauncher("Acme/Acme Tool", menu + "Acme\\Acme Tool.lnk", kAcmeFolder, "6906_acme.0") &&
-           world.menuLauncher("Acme/Uninstall Acme", menu + "Acme\\Uninstall Acme.lnk", {}, "81B2_uninst.0") &&
-           world.desktopLauncher("Acme Tool", acmeExe, kAcmeFolder, "6906_acme.0") &&
-           world.fileType("acme", "AcmeFile", "6906_acme.0") && world.icon("6906_acme.0") &&
-           world.icon("81B2_uninst.0") &&
-           // The other program, with its launcher, shortcut and icon.
-           world.file(world.c("Program Files/Other/other.exe")) &&
-           world.shortcut(world.startMenu() + "/Other.lnk", "C:\\Program Files\\Other\\other.exe") &&
-           world.menuLauncher("Other", menu + "Other.lnk", "C:\\Program Files\\Other", "1234_other.0") &&
-           world.icon("1234_other.0");
-}
-
-QString openCommands(const QString& progId)
-{
-    if (progId == "AcmeFile")
-        return "\"" + kAcmeFolder + "\\acme.exe\" \"%1\"";
-    if (progId == "OtherFile")
-        return "\"C:\\Program Files\\Other\\other.exe\" \"%1\"";
-    return {};
-}
 
 QStringList find(const LeftoverWorld& world, const ProgramValues& removed, const QList<ProgramValues>& registered,
                  const QString& prefix)

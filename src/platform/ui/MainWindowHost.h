@@ -39,6 +39,9 @@ public:
     // error they raise (a backup that could not be saved) stops the change.
     virtual void beforeEntryRemoved(const QString& keyName) = 0;
     virtual void beforeEntryReplaced(const QString& keyName) = 0;
+    // Run once the key of the entry keyName is gone and the window that
+    // removed it has closed: what the program left behind is looked for.
+    virtual void afterEntryRemoved(const QString& keyName) { (void)keyName; }
 
     // The selected row's key (the entry's subkey name), or empty.
     QString selectedKey();
