@@ -1,8 +1,10 @@
 #include "CommandLineMode.h"
 
+#include "BackupFolder.h"
 #include "Catalogue.h"
 #include "ProtectionStore.h"
 #include "WinePrefix.h"
+#include "leftovers/RemovedLeftovers.h"
 
 namespace orv::app {
 
@@ -12,7 +14,19 @@ RunMode runModeFor(const QStringList& arguments)
         return RunMode::Windows;
     if (arguments.size() == 1 && arguments.first() == QStringLiteral("--list"))
         return RunMode::List;
+    const QString leftovers = QStringLiteral("--leftovers");
+    const QString trash = QStringLiteral("--trash");
+    if (arguments.size() == 1 && arguments.first() == leftovers)
+        return RunMode::Leftovers;
+    if (arguments.size() == 2 && arguments.contains(leftovers) && arguments.contains(trash))
+        return RunMode::LeftoversToTrash;
     return RunMode::Usage;
+}
+
+LeftoversRun leftoversOutput(bool trash)
+{
+    const leftovers::CommandOutput output = leftovers::leftoversCommand(backups::BackupFolder::ofProgram().path(), trash);
+    return {output.out, output.err, output.status};
 }
 
 bool takeWinePrefix(QStringList& arguments, QString& prefix)

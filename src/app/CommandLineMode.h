@@ -6,9 +6,10 @@
 
 namespace orv::app {
 
-inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n";
+inline constexpr const char* kUsage =
+    "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list | --leftovers [--trash]]\n";
 
-enum class RunMode { Windows, List, Usage };
+enum class RunMode { Windows, List, Leftovers, LeftoversToTrash, Usage };
 
 // Exit statuses: 1 a store that cannot be opened (or output that cannot be
 // written), 2 the usage, 3 --list refused because password protection is on.
@@ -16,7 +17,9 @@ inline constexpr int kStoreFailedStatus = 1;
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kProtectedStatus = 3;
 
-// No argument: the windows. Exactly "--list": the list. Anything else: usage.
+// No argument: the windows. Exactly "--list": the list. Exactly
+// "--leftovers": the leftovers of programs removed earlier; with "--trash"
+// (in either order) they are moved to the trash. Anything else: usage.
 // The arguments are the program's own: Qt's options (-platform, -style,
 // -display, ...) are taken out first by the application object.
 RunMode runModeFor(const QStringList& arguments);
@@ -43,6 +46,16 @@ QByteArray listOutput();
 // program's own output. protectedListText() says why it printed nothing.
 bool listAllowed();
 QString protectedListText();
+
+// What --leftovers prints and its exit status (leftovers/RemovedLeftovers.h),
+// from the backup folder of the current registry; --leftovers --trash when
+// trash is set.
+struct LeftoversRun {
+    QByteArray out;
+    QByteArray err;
+    int status = 0;
+};
+LeftoversRun leftoversOutput(bool trash);
 
 // The message for a registry store that cannot be opened (error from
 // registryError()), and for a Wine prefix whose registry cannot be read.

@@ -2,7 +2,9 @@
 // normally (splash window, then the login gate or the main window); Qt's own
 // options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
 // the main list's rows without opening a window (not while password
-// protection is on); "--wine-prefix DIR" works
+// protection is on); "--leftovers" prints what programs removed earlier
+// left behind, and "--leftovers --trash" moves it to the trash (neither
+// while password protection is on); "--wine-prefix DIR" works
 // on that Wine prefix, and without a folder first asks which one; anything
 // else prints the usage.
 
@@ -78,6 +80,40 @@ int printList(const QString& winePrefix)
     return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
 }
 
+// Prints the leftovers of programs removed earlier, or moves them to the
+// trash, unless password protection is on; the application object exists.
+int printLeftovers(const QString& winePrefix, bool trash)
+{
+    const QString error = openStore(winePrefix);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
+        return orv::app::kStoreFailedStatus;
+    }
+    if (!orv::app::listAllowed()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
+        return orv::app::kProtectedStatus;
+    }
+    const orv::app::LeftoversRun run = orv::app::leftoversOutput(trash);
+    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+    std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
+    if (std::fflush(stdout) != 0)
+        return orv::app::kStoreFailedStatus;
+    return run.status;
+}
+
+// The modes that need no window, run with the application object there.
+bool isConsoleMode(orv::app::RunMode mode)
+{
+    using orv::app::RunMode;
+    return mode == RunMode::List || mode == RunMode::Leftovers || mode == RunMode::LeftoversToTrash;
+}
+
+int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
+{
+    using orv::app::RunMode;
+    return mode == RunMode::List ? printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,13 +125,13 @@ int main(int argc, char** argv)
     if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
         return usage();
     const RunMode mode = orv::app::runModeFor(arguments);
-    if (mode == RunMode::List) {
+    if (isConsoleMode(mode)) {
         if (choosePrefix)
             return usage();
         // No window: no display needed.
         QCoreApplication app(argc, argv);
         setIdentity();
-        return printList(winePrefix);
+        return runConsoleMode(mode, winePrefix);
     }
     // Qt's own options go to Qt first; the program's rule applies to the rest.
     // Without any, a wrong argument gets the usage at once, display or not.
@@ -106,11 +142,11 @@ int main(int argc, char** argv)
     setIdentity();
     QStringList remaining = QCoreApplication::arguments().mid(1);
     orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
-    switch (orv::app::runModeFor(remaining)) {
-    case RunMode::Usage: return usage();
-    case RunMode::List: return choosePrefix ? usage() : printList(winePrefix);
-    case RunMode::Windows: break;
-    }
+    const RunMode remainingMode = orv::app::runModeFor(remaining);
+    if (remainingMode == RunMode::Usage)
+        return usage();
+    if (isConsoleMode(remainingMode))
+        return choosePrefix ? usage() : runConsoleMode(remainingMode, winePrefix);
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::platform::installUiPlatform();
     if (choosePrefix) {

@@ -377,7 +377,7 @@ void TestCatalogue::listCommandUsageAndBadStore()
         const Run run = runProgram(args, environmentFor(registry_->folder()));
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
+        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list | --leftovers [--trash]]"));
     }
     // A store that cannot be opened: a clear message and a non-zero exit.
     QTemporaryDir dir;
@@ -445,7 +445,7 @@ void TestCatalogue::qtOptionsGoToQt()
         QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
     } else {
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
+        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list | --leftovers [--trash]]"));
     }
 }
 
