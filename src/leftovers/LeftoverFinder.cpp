@@ -58,21 +58,28 @@ LeftoverFinder::LeftoverFinder(const QString& prefix, const LeftoverPlaces& plac
 {
 }
 
-QString LeftoverFinder::installFolder(const ProgramValues& removed, bool* sure) const
+QString LeftoverFinder::installFolder(const ProgramValues& removed, bool* sure, QString* asText) const
 {
     const QString location = paths_.unixPath(removed.installLocation);
     if (guard_.isInsideRoot(location) && !guard_.isSystemFolder(location)) {
         if (sure)
             *sure = true;
+        if (asText)
+            *asText = paths_.quickPath(removed.installLocation);
         return location;
     }
-    for (const QString& file : {paths_.programPath(removed.uninstallString), paths_.iconPath(removed.displayIcon)}) {
-        if (file.isEmpty())
+    const QString files[][2] = {
+        {paths_.programPath(removed.uninstallString), paths_.quickProgramPath(removed.uninstallString)},
+        {paths_.iconPath(removed.displayIcon), paths_.quickIconPath(removed.displayIcon)}};
+    for (const auto& file : files) {
+        if (file[0].isEmpty())
             continue;
-        const QString folder = QFileInfo(file).path();
+        const QString folder = QFileInfo(file[0]).path();
         if (guard_.isInsideRoot(folder) && !guard_.isSystemFolder(folder)) {
             if (sure)
                 *sure = false;
+            if (asText)
+                *asText = QFileInfo(file[1]).path();
             return folder;
         }
     }
@@ -87,46 +94,65 @@ bool LeftoverFinder::isOfThisPrefix(const QString& winePrefix) const
 
 bool LeftoverFinder::targetsFolder(const QString& target, const QString& folder) const
 {
-    return !target.isEmpty() && PathMap::liesIn(target, folder, paths_.pathCase()) &&
-           target.compare(folder, paths_.pathCase()) != 0;
+    if (target.isEmpty())
+        return false;
+    const Qt::CaseSensitivity cs = paths_.pathCase();
+    for (const QString& f : {folder, folderText_})
+        if (!f.isEmpty() && PathMap::liesIn(target, f, cs) && target.compare(f, cs) != 0)
+            return true;
+    return false;
 }
 
 QString LeftoverFinder::shortcutTarget(const QString& lnk) const
 {
+    const auto known = shortcutTargets_.constFind(lnk);
+    if (known != shortcutTargets_.constEnd())
+        return *known;
+    QString target;
     const ShellLinkFile link = ShellLinkFile::read(lnk);
-    if (!link.ok())
-        return {};
-    if (!link.localPath.isEmpty())
-        return paths_.unixPath(link.localPath);
-    if (!link.relativePath.isEmpty()) {
+    if (link.ok() && !link.localPath.isEmpty()) {
+        target = paths_.quickPath(link.localPath);
+    } else if (link.ok() && !link.relativePath.isEmpty()) {
         QString relative = link.relativePath;
         relative.replace(u'\\', u'/');
-        return PathMap::resolved(joined(QFileInfo(lnk).path(), relative));
+        target = QDir::cleanPath(joined(QFileInfo(lnk).path(), relative));
     }
-    return {};
+    shortcutTargets_.insert(lnk, target);
+    return target;
 }
 
-LeftoverFinder::Launcher LeftoverFinder::readLauncher(const QString& file, bool fileType) const
+const LeftoverFinder::Launcher& LeftoverFinder::readLauncher(const QString& file, bool fileType) const
 {
-    Launcher launcher;
+    const auto known = launchers_.constFind(file);
+    if (known != launchers_.constEnd())
+        return *known;
+    Launcher& launcher = launchers_[file];
     const DesktopEntry entry = DesktopEntry::read(file);
     if (!entry.valid)
         return launcher;
+    launcher.icon = entry.icon;
     const WineExec exec = parseWineExec(entry.exec);
     if (!exec.isWine || !isOfThisPrefix(exec.prefix))
         return launcher;
     launcher.ofThisPrefix = true;
-    launcher.icon = entry.icon;
     if (entry.path.startsWith(u'/'))
-        launcher.targets.append(PathMap::resolved(entry.path));
+        launcher.targets.append(paths_.quickUnix(entry.path));
     QString program;
     if (fileType && !exec.progId.isEmpty())
-        program = paths_.programPath(openCommand_(exec.progId));
+        program = paths_.quickProgramPath(openCommand_(exec.progId));
+    else if (exec.target.startsWith(u'/'))
+        program = paths_.quickUnix(exec.target);
     else if (!exec.target.isEmpty())
-        program = paths_.unixPath(exec.target);
+        program = paths_.quickPath(exec.target);
     if (program.endsWith(QStringLiteral(".lnk"), Qt::CaseInsensitive)) {
-        // The shortcut must be this prefix's own, not one reached through a link out of it.
-        program = PathMap::liesIn(program, paths_.prefix(), Qt::CaseSensitive) ? shortcutTarget(program) : QString();
+        // The shortcut, found as Wine finds it, must be this prefix's own,
+        // not one reached through a link out of it.
+        if (!QFileInfo(program).isFile())
+            program = paths_.unixPath(program.startsWith(u'/') ? program : exec.target);
+        const bool own = !program.isEmpty() && !QFileInfo(program).isSymLink() &&
+                         PathMap::liesIn(paths_.resolvedFolder(QFileInfo(program).path()), paths_.prefix(),
+                                         Qt::CaseSensitive);
+        program = own ? shortcutTarget(program) : QString();
     }
     if (!program.isEmpty())
         launcher.targets.append(program);
@@ -135,13 +161,16 @@ LeftoverFinder::Launcher LeftoverFinder::readLauncher(const QString& file, bool 
 
 bool LeftoverFinder::isProgramsLauncher(const QStringList& targets, const QString& folder) const
 {
+    // The folder first: it rules out nearly every launcher at once.
     bool inFolder = false;
-    for (const QString& target : targets) {
+    for (const QString& target : targets)
+        inFolder = inFolder || targetsFolder(target, folder);
+    if (!inFolder)
+        return false;
+    for (const QString& target : targets)
         if (guard_.isUsedByRegistered(target))
             return false;
-        inFolder = inFolder || targetsFolder(target, folder);
-    }
-    return inFolder;
+    return true;
 }
 
 void LeftoverFinder::findShortcuts(const QString& folder, LeftoverItems& items) const
@@ -163,7 +192,7 @@ void LeftoverFinder::findShortcuts(const QString& folder, LeftoverItems& items) 
             return QStringList();
         QStringList found;
         for (const QString& lnk : filesIn(root, QStringLiteral("*.lnk"), deep))
-            if (PathMap::liesIn(PathMap::resolved(lnk), paths_.prefix(), Qt::CaseSensitive) &&
+            if (PathMap::liesIn(paths_.resolvedFolder(QFileInfo(lnk).path()), paths_.prefix(), Qt::CaseSensitive) &&
                 isProgramsLauncher({shortcutTarget(lnk)}, folder)) {
                 found.append(lnk);
                 items.append({LeftoverKind::Shortcut, lnk, true, false});
@@ -186,7 +215,7 @@ void LeftoverFinder::findLaunchers(const QString& folder, LeftoverItems& items, 
     QStringList found;
     LeftoverItems menus;
     for (const QString& file : filesIn(wine, QStringLiteral("*.desktop"), true)) {
-        const Launcher launcher = readLauncher(file, false);
+        const Launcher& launcher = readLauncher(file, false);
         if (!launcher.ofThisPrefix || !isProgramsLauncher(launcher.targets, folder))
             continue;
         found.append(file);
@@ -214,7 +243,7 @@ void LeftoverFinder::findDesktopLaunchers(const QString& folder, LeftoverItems& 
     if (places_.desktop.isEmpty())
         return;
     for (const QString& file : filesIn(places_.desktop, QStringLiteral("*.desktop"), false)) {
-        const Launcher launcher = readLauncher(file, false);
+        const Launcher& launcher = readLauncher(file, false);
         if (!launcher.ofThisPrefix || !isProgramsLauncher(launcher.targets, folder))
             continue;
         items.append({LeftoverKind::DesktopLauncher, file, true, false});
@@ -227,7 +256,7 @@ void LeftoverFinder::findFileTypes(const QString& folder, LeftoverItems& items, 
 {
     const QString applications = joined(places_.dataHome, QStringLiteral("applications"));
     for (const QString& file : filesIn(applications, QStringLiteral("wine-extension-*.desktop"), false)) {
-        const Launcher launcher = readLauncher(file, true);
+        const Launcher& launcher = readLauncher(file, true);
         if (!launcher.ofThisPrefix || !isProgramsLauncher(launcher.targets, folder))
             continue;
         items.append({LeftoverKind::FileType, file, true, false});
@@ -252,7 +281,8 @@ void LeftoverFinder::findIcons(const QSet<QString>& names, const QSet<QString>& 
     for (const QString& file : others) {
         if (movedLaunchers.contains(file))
             continue;
-        wanted.remove(DesktopEntry::read(file).icon);
+        const auto known = launchers_.constFind(file);
+        wanted.remove(known != launchers_.constEnd() ? known->icon : DesktopEntry::read(file).icon);
         if (wanted.isEmpty())
             return;
     }
@@ -273,10 +303,14 @@ LeftoverItems LeftoverFinder::find(const ProgramValues& removed) const
 {
     LeftoverItems items;
     bool sure = false;
-    const QString folder = installFolder(removed, &sure);
+    QString asText;
+    const QString folder = installFolder(removed, &sure, &asText);
     if (folder.isEmpty())
         return items;
-    const QString asText = sure ? paths_.quickPath(removed.installLocation) : QString();
+    // The folder as text too (its case as written, links not resolved), as
+    // launchers and the registered programs are compared; never a system
+    // folder.
+    folderText_ = asText == folder || guard_.isSystemFolder(asText) || !guard_.isInsideRoot(asText) ? QString() : asText;
     if (QFileInfo(folder).isDir() && guard_.mayPropose(folder, asText))
         items.append({LeftoverKind::Folder, folder, sure, false});
     if (!paths_.isWinePrefix())

@@ -32,8 +32,9 @@ public:
     // The install folder of a removed program as a Linux path: its
     // InstallLocation, else the folder of its uninstaller or of its
     // DisplayIcon, each only when it is no system folder; empty when none.
-    // *sure tells whether it came from InstallLocation.
-    QString installFolder(const ProgramValues& removed, bool* sure = nullptr) const;
+    // *sure tells whether it came from InstallLocation; *asText gets the
+    // same folder as text (PathMap's quick path).
+    QString installFolder(const ProgramValues& removed, bool* sure = nullptr, QString* asText = nullptr) const;
 
     // The leftovers of a removed program, in the order they are to be
     // moved: files before the folders that hold them.
@@ -49,13 +50,14 @@ private:
     struct Launcher {
         bool ofThisPrefix = false;
         QString icon;
-        QStringList targets;
+        QStringList targets;  // as text (PathMap's quick paths)
     };
-    Launcher readLauncher(const QString& file, bool fileType) const;
+    const Launcher& readLauncher(const QString& file, bool fileType) const;
     // Whether a launcher or shortcut with these targets is the removed
     // program's: one lies in its folder, none in a registered program's.
     bool isProgramsLauncher(const QStringList& targets, const QString& folder) const;
     bool targetsFolder(const QString& target, const QString& folder) const;
+    // The target of a shortcut file as text; remembered.
     QString shortcutTarget(const QString& lnk) const;
     void findLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const;
     void findDesktopLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const;
@@ -68,6 +70,12 @@ private:
 
     PathMap paths_;
     LeftoverPlaces places_;
+    // What a launcher or shortcut says does not depend on the program
+    // looked for: each is read once.
+    mutable QHash<QString, Launcher> launchers_;
+    mutable QHash<QString, QString> shortcutTargets_;
+    // The install folder being looked at, as text (empty when the same).
+    mutable QString folderText_;
     ProtectedPaths guard_;
     std::function<QString(const QString&)> openCommand_;
 };

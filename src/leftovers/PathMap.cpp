@@ -157,6 +157,31 @@ QString PathMap::programPath(const QString& commandLine) const
     return mapOne(words.at(0));
 }
 
+QString PathMap::quickUnix(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    if (!isWinePrefix())
+        return clean;
+    const QString devices = prefix_ + QStringLiteral("/dosdevices/");
+    if (clean.size() >= devices.size() + 2 && clean.startsWith(devices) && clean.at(devices.size() + 1) == u':' &&
+        (clean.size() == devices.size() + 2 || clean.at(devices.size() + 2) == u'/')) {
+        const QString root = driveRoot(clean.at(devices.size()));
+        if (!root.isEmpty())
+            return QDir::cleanPath(root + u'/' + clean.mid(devices.size() + 2));
+    }
+    return clean;
+}
+
+QString PathMap::resolvedFolder(const QString& folder) const
+{
+    const auto known = resolvedFolders_.constFind(folder);
+    if (known != resolvedFolders_.constEnd())
+        return *known;
+    const QString real = resolved(folder);
+    resolvedFolders_.insert(folder, real);
+    return real;
+}
+
 QString PathMap::quickPath(const QString& value) const
 {
     return mapOne(unquoted(value), true);

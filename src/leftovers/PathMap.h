@@ -42,6 +42,12 @@ public:
     QString iconPath(const QString& value) const;
     QString quickIconPath(const QString& value) const;
 
+    // A Linux path as text alone, its drive links (<prefix>/dosdevices/c:)
+    // replaced by the drives' folders.
+    QString quickUnix(const QString& path) const;
+    // resolved() of a folder, remembered.
+    QString resolvedFolder(const QString& folder) const;
+
     // path with the links of its longest existing part resolved and the rest
     // appended unchanged: where it really is, whether or not it exists.
     static QString resolved(const QString& path);
@@ -57,6 +63,7 @@ private:
     QString prefix_;
     mutable QHash<QChar, QString> drives_;
     mutable QHash<QString, QStringList> listings_;
+    mutable QHash<QString, QString> resolvedFolders_;
 };
 
 }  // namespace orv::leftovers

@@ -56,7 +56,7 @@ ProtectedPaths::ProtectedPaths(const PathMap& paths, const LeftoverPlaces& place
             // that holds a shared program (msiexec in system32) is not made
             // untouchable by it, since none is ever proposed anyway.
             if (!isFolder) {
-                const QString folder = QFileInfo(path).path();
+                const QString folder = path.left(path.lastIndexOf(u'/'));
                 if (!isSystemFolder(folder) && isInsideRoot(folder))
                     registered_.append(folder);
             }
