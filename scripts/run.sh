@@ -5,7 +5,9 @@
 # the build folder, filled from data/demo.reg on first use; delete
 # <build>/demo-store to start over. --own-store starts on the user's own
 # default store instead (~/.local/share/orvintale-uninstaller/registry), as
-# does naming a store with ORVINTALE_REGISTRY.
+# does naming a store with ORVINTALE_REGISTRY. With --wine-prefix the program
+# works on a Wine prefix, not on a store: no demo store is made or named, and
+# the prefix's backups go to your own program folder (each prefix's apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 own_store=0
@@ -13,6 +15,9 @@ if [ "${1:-}" = "--own-store" ]; then
     own_store=1
     shift
 fi
+for argument in "$@"; do
+    case "$argument" in --wine-prefix|--wine-prefix=*) own_store=1 ;; esac
+done
 scripts/install-deps.sh
 build=${ORV_BUILD_DIR:-build}
 # The compiler cache keys paths relative to the checkout, as the test command's does.
@@ -36,10 +41,12 @@ if [ "$own_store" = 0 ] && [ -z "${ORVINTALE_REGISTRY:-}" ]; then
     echo "run.sh: demo store $demo (scripts/run.sh --own-store starts on your own store)"
 fi
 # Windows need a desktop session; --list prints without one.
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " != *" --list "* ]]; then
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " != *" --list "* ]] &&
+   [[ " $* " != *" --leftovers "* ]]; then
     echo "run.sh: no desktop session to show the program in (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
     echo "run.sh: start it from a desktop session, or without one: xvfb-run scripts/run.sh (package xvfb), or" >&2
-    echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list." >&2
+    echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list," >&2
+    echo "run.sh: --leftovers what removed programs left behind." >&2
     exit 1
 fi
 exec "$build/src/app/orvintale-uninstaller" "$@"
