@@ -9,10 +9,13 @@
 #include "FrmMain.h"
 #include "FrmPilihLaporan.h"
 #include "leftovers/FrmLeftovers.h"
+#include "leftovers/ProgramValues.h"
 #include "frmPassword.h"
 #include "frmtweak.h"
 
 #include <QHash>
+
+#include <optional>
 
 namespace orv::app {
 namespace {
@@ -48,14 +51,27 @@ public:
     {
         removalBackups_.insert(keyName, backups_.backUpEntry(main, keyName, backups::EntryChange::Removed));
     }
-    // The leftovers are looked for from the values the entry had, which its
-    // removal backup holds; without one (the key was gone already) there is
-    // nothing to look for.
+    // An uninstaller may delete its own entry: the values are noted before
+    // it starts.
+    void beforeUninstallStarted(FrmMain&, const QString& keyName) override
+    {
+        leftovers::ProgramValues values;
+        if (leftovers::readRegisteredProgram(keyName, values))
+            uninstallStarted_.insert(keyName, values);
+    }
+    // The leftovers are looked for from the values the entry had: those its
+    // removal backup holds, or, when its uninstaller deleted it before
+    // "Clear", those noted when the uninstaller started.
     void afterEntryRemoved(FrmMain& main, const QString& keyName) override
     {
         const QString backup = removalBackups_.take(keyName);
+        const std::optional<leftovers::ProgramValues> started = uninstallStarted_.contains(keyName)
+                                                                    ? std::optional(uninstallStarted_.take(keyName))
+                                                                    : std::nullopt;
         if (!backup.isEmpty())
             leftovers::offerLeftovers(main.hostWindow(), backup);
+        else if (started)
+            leftovers::offerLeftovers(main.hostWindow(), *started);
     }
     void beforeEntryReplaced(FrmMain& main, const QString& keyName) override
     {
@@ -74,6 +90,7 @@ private:
     std::shared_ptr<CommandTargets> placeholders_;
     backups::BackupRoutines backups_;
     QHash<QString, QString> removalBackups_;  // entry key -> its removal backup
+    QHash<QString, leftovers::ProgramValues> uninstallStarted_;  // entry key -> its values when its uninstaller started
 };
 
 }  // namespace

@@ -104,15 +104,26 @@ void offerLeftovers(QWidget* owner, const QString& backupFile)
 {
     RemovedProgram removed;
     QString error;
+    if (!readRemovalBackup(backupFile, removed, &error)) {
+        platform::MsgBox(QStringLiteral("What the program left behind could not be looked for: %1").arg(error),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
+        return;
+    }
+    offerLeftovers(owner, removed.values);
+}
+
+void offerLeftovers(QWidget* owner, const ProgramValues& removed)
+{
+    QString error;
     LeftoverItems items;
-    if (!readRemovalBackup(backupFile, removed, &error) || !findLeftovers(removed.values, items, &error)) {
+    if (!findLeftovers(removed, items, &error)) {
         platform::MsgBox(QStringLiteral("What the program left behind could not be looked for: %1").arg(error),
                          platform::MsgButtons::Ok, platform::MsgIcon::Exclamation);
         return;
     }
     if (items.isEmpty())
         return;
-    const QString name = removed.values.displayName.isEmpty() ? removed.values.key : removed.values.displayName;
+    const QString name = removed.displayName.isEmpty() ? removed.key : removed.displayName;
     QPointer<FrmLeftovers> window = new FrmLeftovers(name, items, owner);
     const int result = platform::runModal(*window);
     const LeftoverItems chosen = window ? window->chosen() : LeftoverItems();

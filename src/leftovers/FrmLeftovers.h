@@ -6,6 +6,7 @@
 // is moved.
 
 #include "leftovers/LeftoverItem.h"
+#include "leftovers/ProgramValues.h"
 
 #include <QDialog>
 #include <QList>
@@ -40,5 +41,8 @@ private:
 // chosen items are moved to the trash and a message says how many were
 // moved (and which could not be). Nothing found: nothing is shown.
 void offerLeftovers(QWidget* owner, const QString& backupFile);
+// The same from the values the entry had (noted before its uninstaller
+// deleted it).
+void offerLeftovers(QWidget* owner, const ProgramValues& removed);
 
 }  // namespace orv::leftovers

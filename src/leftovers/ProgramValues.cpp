@@ -86,6 +86,35 @@ bool readRegisteredPrograms(QList<ProgramValues>& out, QString* error)
     return true;
 }
 
+bool readRegisteredProgram(const QString& key, ProgramValues& out)
+{
+    if (key.isEmpty() || key.contains(u'\\'))
+        return false;
+    HKEY opened = 0;
+    const std::string path = std::string(kUninstallPath) + "\\" + key.toStdString();
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    out = ProgramValues();
+    out.key = key;
+    std::string name(16384, '\0');
+    std::string data;
+    for (DWORD index = 0;; ++index) {
+        DWORD nameSize = DWORD(name.size());
+        DWORD type = 0;
+        DWORD dataSize = 0;
+        if (RegEnumValueA(opened, index, name.data(), &nameSize, nullptr, &type, nullptr, &dataSize) != ERROR_SUCCESS)
+            break;
+        data.assign(dataSize, '\0');
+        nameSize = DWORD(name.size());
+        if (RegEnumValueA(opened, index, name.data(), &nameSize, nullptr, &type,
+                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
+            break;
+        takeValue(out, std::string_view(name.data(), nameSize), type, std::string_view(data.data(), dataSize));
+    }
+    RegCloseKey(opened);
+    return true;
+}
+
 QString openCommandOf(const QString& progId)
 {
     if (progId.isEmpty() || progId.contains(u'\\'))

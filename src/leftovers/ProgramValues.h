@@ -24,6 +24,10 @@ struct ProgramValues {
 // the key cannot be read; a registry without the key has no entries.
 bool readRegisteredPrograms(QList<ProgramValues>& out, QString* error);
 
+// The values of the entry key of the current registry's uninstall key;
+// false when it has no such entry.
+bool readRegisteredProgram(const QString& key, ProgramValues& out);
+
 // The command that opens a file type (the ProgID's shell\open\command),
 // from the current registry; empty when it has none.
 QString openCommandOf(const QString& progId);

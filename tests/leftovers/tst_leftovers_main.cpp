@@ -80,6 +80,7 @@ private slots:
 
     void removalOffersTheLeftoversAndTheTrashTakesThem_data();
     void removalOffersTheLeftoversAndTheTrashTakesThem();
+    void uninstallerThatDeletedItsEntryStillLeavesItsValues();
     void keepMovesNothing();
     void nothingLeftShowsNoWindow();
     void failedBackupStopsBeforeAnyScan();
@@ -226,6 +227,37 @@ void TestLeftoversMain::removalOffersTheLeftoversAndTheTrashTakesThem()
     expected.removeIf(movedOrTrash);
     after.removeIf(movedOrTrash);
     QCOMPARE(after, expected);
+}
+
+// The uninstaller deletes its own entry (and nothing else) before "Clear":
+// there is nothing to back up, and the leftovers are found from the values
+// noted when it started.
+void TestLeftoversMain::uninstallerThatDeletedItsEntryStillLeavesItsValues()
+{
+    LeftoverWorld& world = *world_;
+    QStringList offered;
+    DialogScript dialogs;
+    dialogs.next("frmUninstall", [&](QDialog& dialog) {
+        clickButtons(dialog, {"LblUninstall"});
+        QCOMPARE(shell_->calls().winExecs, QStringList{acme().uninstallString});
+        const ProgramValues o = other();
+        QVERIFY(world.registry(LeftoverWorld::entryBlock(o.key, {{"DisplayName", "Other Program"},
+                                                                 {"InstallLocation", o.installLocation},
+                                                                 {"UninstallString", o.uninstallString}})));
+        clickButtons(dialog, {"LblBersihkan"});
+    });
+    dialogs.next("FrmLeftovers", [&](QDialog& dialog) {
+        for (QCheckBox* box : std::as_const(static_cast<leftovers::FrmLeftovers&>(dialog).ChkItems))
+            offered.append(box->text());
+        click(static_cast<leftovers::FrmLeftovers&>(dialog).CmdKeep);
+    });
+    selectRow(*main_, "Acme");
+    QVERIFY(choose(main_->menuBar(), "Uninstall/Uninstall"));
+    QCOMPARE(dialogs.opened, (QStringList{"frmUninstall", "FrmLeftovers"}));
+    QCOMPARE(offered.value(0), world.c("Program Files/Acme Tool"));
+    QVERIFY(offered.contains(world.applications() + "/wine/Programs/Acme/Acme Tool.desktop"));
+    QVERIFY(backups::BackupFolder::ofProgram().files().isEmpty());
+    QCOMPARE(rowTexts(main_->list()), QStringList{"Other Program"});
 }
 
 void TestLeftoversMain::keepMovesNothing()
