@@ -203,8 +203,19 @@ void LeftoverFinder::findShortcuts(const QString& folder, LeftoverItems& items) 
         const QStringList found = scan(menu, true);
         addEmptiedFolders(found, joined(menu, QStringLiteral("Programs")), keep, LeftoverKind::Shortcut, items);
     }
-    for (const QString& desktop : desktops)
+    bool desktopLinked = false;
+    for (const QString& desktop : desktops) {
         scan(desktop, false);
+        // Wine links a user's Desktop to the desktop folder of the home: the
+        // shortcuts it puts there are found there, in the home, never
+        // through the link.
+        desktopLinked = desktopLinked || (QFileInfo(desktop).isSymLink() && !places_.desktop.isEmpty() &&
+                                          PathMap::resolved(desktop) == places_.desktop);
+    }
+    if (desktopLinked)
+        for (const QString& lnk : filesIn(places_.desktop, QStringLiteral("*.lnk"), false))
+            if (isProgramsLauncher({shortcutTarget(lnk)}, folder))
+                items.append({LeftoverKind::Shortcut, lnk, true, false});
 }
 
 void LeftoverFinder::findLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const

@@ -49,6 +49,7 @@ private slots:
     void everyKindIsFoundAndNothingElse();
     void menuFoldersStayWhileTheyHoldSomethingElse();
     void derivedFolderIsOnlySuspected();
+    void desktopShortcutsInTheHomesDesktop();
     void neverProposed_data();
     void neverProposed();
     void embeddedStoreProposesOnlyAFolderInTheHome_data();
@@ -127,6 +128,29 @@ void TestLeftoverFinder::derivedFolderIsOnlySuspected()
     QCOMPARE(found.value(0), "folder|" + world.c("Program Files/Acme Tool") + "|suspected");
     // Its launchers are still sure: they point into the folder.
     QVERIFY(found.contains("menu launcher|" + world.applications() + "/wine/Programs/Acme/Acme Tool.desktop|sure"));
+}
+
+// Wine links a user's Desktop to the home's desktop folder: the shortcuts
+// there are found in the home itself; a Desktop linked anywhere else is not
+// followed.
+void TestLeftoverFinder::desktopShortcutsInTheHomesDesktop()
+{
+    LeftoverWorld world;
+    QVERIFY(world.ok());
+    QVERIFY(installAcme(world));
+    QVERIFY(QDir(world.c("users/me/Desktop")).removeRecursively());
+    QVERIFY(QFile::link(world.desktop(), world.c("users/me/Desktop")));
+    QVERIFY(world.shortcut(world.desktop() + "/Acme Tool.lnk", (kAcmeFolder + "\\acme.exe").toLatin1(), kAcmeFolder));
+    QVERIFY(world.shortcut(world.desktop() + "/Other.lnk", "C:\\Program Files\\Other\\other.exe"));
+    QStringList found = find(world, acme(), {other()}, world.prefix);
+    QVERIFY2(found.contains("shortcut|" + world.desktop() + "/Acme Tool.lnk|sure"), qPrintable(found.join('\n')));
+    QVERIFY(!proposes(found, world.desktop() + "/Other.lnk"));
+    QVERIFY(!proposes(found, world.c("users/me/Desktop/Acme Tool.lnk")));
+    // Linked elsewhere: not followed, and the home's desktop is not looked at.
+    QVERIFY(QFile::remove(world.c("users/me/Desktop")));
+    QVERIFY(QFile::link(world.outside, world.c("users/me/Desktop")));
+    found = find(world, acme(), {other()}, world.prefix);
+    QVERIFY(!proposes(found, world.desktop() + "/Acme Tool.lnk"));
 }
 
 void TestLeftoverFinder::neverProposed_data()
