@@ -46,13 +46,14 @@ FrmLeftovers::FrmLeftovers(const QString& programName, const LeftoverItems& item
         box->setAccessibleDescription(kindName(item.kind));
         auto* kind = new QLabel(kindName(item.kind), list);
         kind->setBuddy(box);
+        // The kind first: a path may be long, and the kind stays in sight.
         const int row = int(ChkItems.size());
-        grid->addWidget(box, row, 0);
-        grid->addWidget(kind, row, 1);
+        grid->addWidget(kind, row, 0);
+        grid->addWidget(box, row, 1);
         ChkItems.append(box);
         LblKinds.append(kind);
     }
-    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(int(ChkItems.size()), 1);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(list);
@@ -77,7 +78,7 @@ FrmLeftovers::FrmLeftovers(const QString& programName, const LeftoverItems& item
     layout->addWidget(LblLeftovers);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
-    resize(640, 360);
+    resize(900, 420);
 }
 
 LeftoverItems FrmLeftovers::chosen() const

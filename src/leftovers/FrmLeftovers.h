@@ -1,6 +1,7 @@
 #pragma once
 // The window that offers a removed program's leftovers: one check box per
-// item, its text the item's path, with the item's kind beside it; the items
+// item, its text the item's path, with the item's kind beside it (before
+// it, so that a long path does not push it out of sight); the items
 // the finder is sure of checked, the suspected ones not. "Move to &Trash"
 // accepts the window with the checked items, "&Keep" closes it and nothing
 // is moved.
