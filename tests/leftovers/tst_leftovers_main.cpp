@@ -240,10 +240,9 @@ void TestLeftoversMain::uninstallerThatDeletedItsEntryStillLeavesItsValues()
     dialogs.next("frmUninstall", [&](QDialog& dialog) {
         clickButtons(dialog, {"LblUninstall"});
         QCOMPARE(shell_->calls().winExecs, QStringList{acme().uninstallString});
-        const ProgramValues o = other();
-        QVERIFY(world.registry(LeftoverWorld::entryBlock(o.key, {{"DisplayName", "Other Program"},
-                                                                 {"InstallLocation", o.installLocation},
-                                                                 {"UninstallString", o.uninstallString}})));
+        // The uninstaller deletes the registration.
+        QCOMPARE(RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Acme"),
+                 ERROR_SUCCESS);
         clickButtons(dialog, {"LblBersihkan"});
     });
     dialogs.next("FrmLeftovers", [&](QDialog& dialog) {
