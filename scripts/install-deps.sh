@@ -15,9 +15,10 @@
 set -euo pipefail
 
 # Building and running: the compiler and build tools (ccache and lld make
-# rebuilds faster), Qt, SQLite, libsodium, and a font to show text in.
+# rebuilds faster), Qt, SQLite, libsodium, liblnk, and a font to show text in.
 run=(build-essential cmake ninja-build pkg-config ccache lld qt6-base-dev qt6-base-dev-tools
-     libgl-dev libsqlite3-dev libsodium-dev fontconfig fonts-dejavu-core)
+     libgl-dev libsqlite3-dev libsodium-dev fontconfig fonts-dejavu-core
+     liblnk-dev libbfio-dev)  # reading Windows shortcuts (.lnk); liblnk.h includes libbfio.h
 # The package: manual pages (scdoc), PNG icons (rsvg-convert), the package tools.
 package=(scdoc librsvg2-bin dpkg-dev file)
 # The tests: the validators of desktop entries, AppStream metadata and manual

@@ -10,6 +10,10 @@
 # Only the program writes to standard output: what installing and building
 # print goes to standard error, so `scripts/run.sh --list > list.txt` keeps
 # the list alone.
+#
+# With --wine-prefix the program works on a Wine prefix, not on a store: no
+# demo store is made or named, and the prefix's backups go to your own
+# program folder (each prefix's apart).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec 3>&1 1>&2
@@ -18,6 +22,9 @@ if [ "${1:-}" = "--own-store" ]; then
     own_store=1
     shift
 fi
+for argument in "$@"; do
+    case "$argument" in --wine-prefix|--wine-prefix=*) own_store=1 ;; esac
+done
 scripts/install-deps.sh run
 build=${ORV_BUILD_DIR:-build}
 # The compiler cache keys paths relative to the checkout, as the test command's does.
@@ -41,10 +48,12 @@ if [ "$own_store" = 0 ] && [ -z "${ORVINTALE_REGISTRY:-}" ]; then
     echo "run.sh: demo store $demo (scripts/run.sh --own-store starts on your own store)"
 fi
 # Windows need a desktop session; --list prints without one.
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " != *" --list "* ]]; then
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && [[ " $* " != *" --list "* ]] &&
+   [[ " $* " != *" --leftovers "* ]]; then
     echo "run.sh: no desktop session to show the program in (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
     echo "run.sh: start it from a desktop session, or without one: xvfb-run scripts/run.sh (package xvfb), or" >&2
-    echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list." >&2
+    echo "run.sh: QT_QPA_PLATFORM=offscreen scripts/run.sh (nothing is shown); --list prints the list," >&2
+    echo "run.sh: --leftovers what removed programs left behind." >&2
     exit 1
 fi
 exec "$build/src/app/orvintale-uninstaller" "$@" 1>&3 3>&-

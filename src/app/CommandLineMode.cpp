@@ -1,6 +1,8 @@
 #include "app/CommandLineMode.h"
 
 #include "app/Catalogue.h"
+#include "backups/BackupFolder.h"
+#include "leftovers/RemovedLeftovers.h"
 #include "protection/ProtectionStore.h"
 #include "wine/WinePrefix.h"
 
@@ -16,7 +18,19 @@ RunMode runModeFor(const QStringList& arguments)
         return RunMode::Version;
     if (arguments.size() == 1 && arguments.first() == QStringLiteral("--list"))
         return RunMode::List;
+    const QString leftovers = QStringLiteral("--leftovers");
+    const QString trash = QStringLiteral("--trash");
+    if (arguments.size() == 1 && arguments.first() == leftovers)
+        return RunMode::Leftovers;
+    if (arguments.size() == 2 && arguments.contains(leftovers) && arguments.contains(trash))
+        return RunMode::LeftoversToTrash;
     return RunMode::Usage;
+}
+
+LeftoversRun leftoversOutput(bool trash)
+{
+    const leftovers::CommandOutput output = leftovers::leftoversCommand(backups::BackupFolder::ofProgram().path(), trash);
+    return {output.out, output.err, output.status};
 }
 
 bool takeWinePrefix(QStringList& arguments, QString& prefix)

@@ -6,18 +6,25 @@
 
 namespace orv::app {
 
-inline constexpr const char* kUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n"
-                                      "Try 'orvintale-uninstaller --help' for more information.\n";
+inline constexpr const char* kUsage =
+    "usage: orvintale-uninstaller [--wine-prefix [DIR]]\n"
+    "  or:  orvintale-uninstaller [--wine-prefix DIR] --list | --leftovers [--trash]\n"
+    "Try 'orvintale-uninstaller --help' for more information.\n";
 
 // What --help prints; the manual page (docs/man) says the same at length.
 inline constexpr const char* kHelp =
-    "Usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n"
+    "Usage: orvintale-uninstaller [--wine-prefix [DIR]]\n"
+    "  or:  orvintale-uninstaller [--wine-prefix DIR] --list | --leftovers [--trash]\n"
     "List the programs registered for uninstalling, run their uninstallers, back up,\n"
     "edit and restore their registrations.\n"
     "\n"
     "  (no option)          open the program's windows\n"
     "  --list               print the listed programs, one <key>|||<DisplayName> line\n"
     "                       each, in the list's order, and open no window\n"
+    "  --leftovers          print what programs removed earlier on this registry left\n"
+    "                       behind, one <key>|||<kind>|||<path> line each\n"
+    "  --leftovers --trash  move those the finder is sure of to the trash, printing\n"
+    "                       each one moved\n"
     "  --wine-prefix DIR    work on the registry of the Wine prefix DIR\n"
     "  --wine-prefix        choose the Wine prefix among those found first\n"
     "  -h, --help           print this help and exit\n"
@@ -30,19 +37,22 @@ inline constexpr const char* kHelp =
     "$XDG_DATA_HOME/orvintale-uninstaller).\n"
     "\n"
     "Exit status: 0 success, 1 the registry cannot be opened, 2 a usage error,\n"
-    "3 --list refused because password protection is on.\n"
+    "3 --list or --leftovers refused because password protection is on.\n"
     "See orvintale-uninstaller(1) for more.\n";
 
-enum class RunMode { Windows, List, Usage, Help, Version };
+enum class RunMode { Windows, List, Leftovers, LeftoversToTrash, Usage, Help, Version };
 
 // Exit statuses: 1 a store that cannot be opened (or output that cannot be
-// written), 2 the usage, 3 --list refused because password protection is on.
+// written), 2 the usage, 3 --list or --leftovers refused because password
+// protection is on.
 inline constexpr int kStoreFailedStatus = 1;
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kProtectedStatus = 3;
 
-// No argument: the windows. "--help" (or "-h") or "--version" anywhere: that. Exactly
-// "--list": the list. Anything else: usage.
+// No argument: the windows. "--help" (or "-h") or "--version" anywhere: that.
+// Exactly "--list": the list. Exactly "--leftovers": the leftovers of programs
+// removed earlier; with "--trash" (in either order) they are moved to the
+// trash. Anything else: usage.
 // The arguments are the program's own: Qt's options (-platform, -style,
 // -display, ...) are taken out first by the application object.
 RunMode runModeFor(const QStringList& arguments);
@@ -69,6 +79,16 @@ QByteArray listOutput();
 // program's own output. protectedListText() says why it printed nothing.
 bool listAllowed();
 QString protectedListText();
+
+// What --leftovers prints and its exit status (leftovers/RemovedLeftovers.h),
+// from the backup folder of the current registry; --leftovers --trash when
+// trash is set.
+struct LeftoversRun {
+    QByteArray out;
+    QByteArray err;
+    int status = 0;
+};
+LeftoversRun leftoversOutput(bool trash);
 
 // The message for a registry store that cannot be opened (error from
 // registryError()), and for a Wine prefix whose registry cannot be read.

@@ -41,6 +41,10 @@ public:
     // of that entry. An error raised here stops the change.
     virtual void beforeEntryRemoved(FrmMain& main, const QString& keyName) = 0;
     virtual void beforeEntryReplaced(FrmMain& main, const QString& keyName) = 0;
+    // Before the uninstall window starts an uninstaller, and once the entry
+    // keyName is gone: its leftovers are looked for and offered.
+    virtual void beforeUninstallStarted(FrmMain& main, const QString& keyName) { (void)main, (void)keyName; }
+    virtual void afterEntryRemoved(FrmMain& main, const QString& keyName) { (void)main, (void)keyName; }
 
     // Policies and protection.
     virtual void showTweak(FrmMain& main) = 0;     // frmtweak, modal

@@ -321,6 +321,16 @@ void FrmMain::beforeEntryRemoved(const QString& keyName)
     targets_->beforeEntryRemoved(*this, keyName);
 }
 
+void FrmMain::beforeUninstallStarted(const QString& keyName)
+{
+    targets_->beforeUninstallStarted(*this, keyName);
+}
+
+void FrmMain::afterEntryRemoved(const QString& keyName)
+{
+    targets_->afterEntryRemoved(*this, keyName);
+}
+
 void FrmMain::beforeEntryReplaced(const QString& keyName)
 {
     targets_->beforeEntryReplaced(*this, keyName);

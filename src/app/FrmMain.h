@@ -89,6 +89,8 @@ public:
     QString uninstallKeyPath() const override { return uninstallKeyPath_; }
     void showBackupMenu(QPoint globalPos) override;
     void beforeEntryRemoved(const QString& keyName) override;
+    void beforeUninstallStarted(const QString& keyName) override;
+    void afterEntryRemoved(const QString& keyName) override;
     void beforeEntryReplaced(const QString& keyName) override;
 
 protected:

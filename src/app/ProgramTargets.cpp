@@ -6,9 +6,15 @@
 #include "app/FrmMain.h"
 #include "backups/BackupRoutines.h"
 #include "entries/EntryCommands.h"
+#include "leftovers/FrmLeftovers.h"
+#include "leftovers/ProgramValues.h"
 #include "policies/frmtweak.h"
 #include "protection/frmPassword.h"
 #include "reports/FrmPilihLaporan.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace orv::app {
 namespace {
@@ -40,7 +46,29 @@ public:
     // stops the removal or the overwriting.
     void beforeEntryRemoved(FrmMain& main, const QString& keyName) override
     {
-        backups_.backUpEntry(main, keyName, backups::EntryChange::Removed);
+        removalBackups_.insert(keyName, backups_.backUpEntry(main, keyName, backups::EntryChange::Removed));
+    }
+    // An uninstaller may delete its own entry: the values are noted before
+    // it starts.
+    void beforeUninstallStarted(FrmMain&, const QString& keyName) override
+    {
+        leftovers::ProgramValues values;
+        if (leftovers::readRegisteredProgram(keyName, values))
+            uninstallStarted_.insert(keyName, values);
+    }
+    // The leftovers are looked for from the values the entry had: those its
+    // removal backup holds, or, when its uninstaller deleted it before
+    // "Clear", those noted when the uninstaller started.
+    void afterEntryRemoved(FrmMain& main, const QString& keyName) override
+    {
+        const QString backup = removalBackups_.take(keyName);
+        const std::optional<leftovers::ProgramValues> started = uninstallStarted_.contains(keyName)
+                                                                    ? std::optional(uninstallStarted_.take(keyName))
+                                                                    : std::nullopt;
+        if (!backup.isEmpty())
+            leftovers::offerLeftovers(main.hostWindow(), backup);
+        else if (started)
+            leftovers::offerLeftovers(main.hostWindow(), *started);
     }
     void beforeEntryReplaced(FrmMain& main, const QString& keyName) override
     {
@@ -57,6 +85,8 @@ public:
 
 private:
     backups::BackupRoutines backups_;
+    QHash<QString, QString> removalBackups_;  // entry key -> its removal backup
+    QHash<QString, leftovers::ProgramValues> uninstallStarted_;  // entry key -> its values when its uninstaller started
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 // normally (splash window, then the login gate or the main window); Qt's own
 // options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
 // the main list's rows without opening a window (not while password
-// protection is on); "--wine-prefix DIR" works
-// on that Wine prefix, and without a folder first asks which one; "--help"
-// and "--version" print those; anything else prints the usage.
+// protection is on); "--leftovers" prints what programs removed earlier
+// left behind, and "--leftovers --trash" moves it to the trash (neither
+// while password protection is on); "--wine-prefix DIR" works on that Wine
+// prefix, and without a folder first asks which one; "--help" and
+// "--version" print those; anything else prints the usage.
 
 #include "app/CommandLineMode.h"
 #include "app/FrmSplash.h"
@@ -60,9 +62,10 @@ int usage()
     return orv::app::kUsageStatus;
 }
 
-// Prints the main list's rows, unless password protection is on; the
-// application object exists.
-int printList(const QString& winePrefix)
+// Opens the registry for a mode that shows no window: 0, or the exit status
+// after saying why on standard error (a registry that cannot be opened;
+// password protection on, since what these modes print is the program's own).
+int openForConsole(const QString& winePrefix)
 {
     const QString error = openStore(winePrefix);
     if (!error.isEmpty()) {
@@ -73,9 +76,45 @@ int printList(const QString& winePrefix)
         std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
         return orv::app::kProtectedStatus;
     }
+    return 0;
+}
+
+// Prints the main list's rows, unless password protection is on; the
+// application object exists.
+int printList(const QString& winePrefix)
+{
+    if (const int status = openForConsole(winePrefix))
+        return status;
     const QByteArray out = orv::app::listOutput();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+}
+
+// Prints the leftovers of programs removed earlier, or moves them to the
+// trash, unless password protection is on; the application object exists.
+int printLeftovers(const QString& winePrefix, bool trash)
+{
+    if (const int status = openForConsole(winePrefix))
+        return status;
+    const orv::app::LeftoversRun run = orv::app::leftoversOutput(trash);
+    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+    std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
+    if (std::fflush(stdout) != 0)
+        return orv::app::kStoreFailedStatus;
+    return run.status;
+}
+
+// The modes that need no window, run with the application object there.
+bool isConsoleMode(orv::app::RunMode mode)
+{
+    using orv::app::RunMode;
+    return mode == RunMode::List || mode == RunMode::Leftovers || mode == RunMode::LeftoversToTrash;
+}
+
+int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
+{
+    using orv::app::RunMode;
+    return mode == RunMode::List ? printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
 }
 
 }  // namespace
@@ -97,13 +136,13 @@ int main(int argc, char** argv)
         std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
         return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
     }
-    if (mode == RunMode::List) {
+    if (isConsoleMode(mode)) {
         if (choosePrefix)
             return usage();
         // No window: no display needed.
         QCoreApplication app(argc, argv);
         setIdentity();
-        return printList(winePrefix);
+        return runConsoleMode(mode, winePrefix);
     }
     // Qt's own options go to Qt first; the program's rule applies to the rest.
     // Without any, a wrong argument gets the usage at once, display or not.
@@ -114,13 +153,11 @@ int main(int argc, char** argv)
     setIdentity();
     QStringList remaining = QCoreApplication::arguments().mid(1);
     orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
-    switch (orv::app::runModeFor(remaining)) {
-    case RunMode::Usage:
-    case RunMode::Help:     // taken before the application object
-    case RunMode::Version: return usage();
-    case RunMode::List: return choosePrefix ? usage() : printList(winePrefix);
-    case RunMode::Windows: break;
-    }
+    const RunMode remainingMode = orv::app::runModeFor(remaining);
+    if (isConsoleMode(remainingMode))
+        return choosePrefix ? usage() : runConsoleMode(remainingMode, winePrefix);
+    if (remainingMode != RunMode::Windows)  // help and version were taken before the application object
+        return usage();
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::ui::installUiPlatform();
     if (choosePrefix) {

@@ -5,8 +5,29 @@
 
 namespace orv::backups {
 
+namespace {
+
+// The export's text is UTF-16LE after a byte-order mark; the note goes in
+// as a line of its own after the header line.
+void insertNote(std::string& bytes, const QString& note)
+{
+    const std::string lineEnd("\r\0\n\0", 4);
+    const std::size_t end = bytes.find(lineEnd);
+    if (note.isEmpty() || bytes.size() < 2 || end == std::string::npos || end % 2 != 0)
+        return;
+    const QString line = note + QStringLiteral("\r\n");
+    std::string encoded;
+    for (const QChar c : line) {
+        encoded += char(c.unicode() & 0xFF);
+        encoded += char(c.unicode() >> 8);
+    }
+    bytes.insert(end + lineEnd.size(), encoded);
+}
+
+}  // namespace
+
 EntryBackup backUpEntry(const BackupFolder& folder, const QString& uninstallKeyPath, const QString& key,
-                        EntryChange change, const QDateTime& when)
+                        EntryChange change, const QDateTime& when, const QString& note)
 {
     auto fail = [](const QString& why) { return EntryBackup{QString(), why}; };
     if (key.isEmpty())
@@ -26,6 +47,7 @@ EntryBackup backUpEntry(const BackupFolder& folder, const QString& uninstallKeyP
     std::string bytes;
     if (!regfile::exportKey(root, subKey, bytes, &error))
         return fail(error);
+    insertNote(bytes, note);
 
     QString fileName = entryBackupFileName(change == EntryChange::Removed ? QStringLiteral("removed")
                                                                           : QStringLiteral("replaced"),

@@ -29,7 +29,10 @@ struct EntryBackup {
 // and that is no failure. Anything else that keeps the backup from being
 // saved whole (an empty key name, an export or a write that fails) is. Two
 // backups of one key in the same second get "-2", "-3"... before ".reg".
+// note, when given, is a comment line (starting with ";") written right
+// after the file's header: the registry the backup was taken from.
 EntryBackup backUpEntry(const BackupFolder& folder, const QString& uninstallKeyPath, const QString& key,
-                        EntryChange change, const QDateTime& when = QDateTime::currentDateTime());
+                        EntryChange change, const QDateTime& when = QDateTime::currentDateTime(),
+                        const QString& note = QString());
 
 }  // namespace orv::backups

@@ -1,7 +1,9 @@
 #include "backups/BackupFolder.h"
 
 #include "platform/ProgramFolder.h"
+#include "product/RegistryOrigin.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +108,24 @@ BackupFolder::BackupFolder(QString path) : path_(std::move(path)) {}
 
 BackupFolder BackupFolder::ofProgram()
 {
+    const product::RegistryOrigin origin = product::RegistryOrigin::current();
+    if (origin.isWinePrefix())
+        return ofWinePrefix(origin.prefix());
     return BackupFolder(platform::programFile(QStringLiteral("Backup Registry")));
+}
+
+BackupFolder BackupFolder::ofWinePrefix(const QString& prefix)
+{
+    QString path = QDir::cleanPath(QDir(prefix).absolutePath());
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        path = canonical;
+    QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name = QStringLiteral("prefix") + name;
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return BackupFolder(platform::programFile(QStringLiteral("Wine Prefix Backups/") + name + u'-' +
+                                              QString::fromLatin1(hash)));
 }
 
 bool BackupFolder::create() const

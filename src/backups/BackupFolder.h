@@ -36,8 +36,14 @@ QString entryBackupFileName(const QString& what, const QString& key, const QDate
 class BackupFolder {
 public:
     explicit BackupFolder(QString path);
-    // "Backup Registry" in the program's folder.
+    // The backups of the current registry: "Backup Registry" in the
+    // program's folder for the embedded store; for a Wine prefix, a folder
+    // of that prefix's own in "Wine Prefix Backups" there (ofWinePrefix).
     static BackupFolder ofProgram();
+    // "Wine Prefix Backups/<prefix folder's name>-<hash of its path>" in the
+    // program's folder: a prefix's backups, kept apart from the store's and
+    // from every other prefix's.
+    static BackupFolder ofWinePrefix(const QString& prefix);
 
     QString path() const { return path_; }
     // Creates the folder (and its parents); true when it exists afterwards.

@@ -4,6 +4,7 @@
 #include "backups/BackupExport.h"
 #include "backups/FrmBackupRegistry.h"
 #include "product/MainWindowHost.h"
+#include "product/RegistryOrigin.h"
 #include "registry/ModRegistry.h"
 #include "ui/DialogRunner.h"
 
@@ -78,7 +79,9 @@ void BackupRoutines::panggil_Nodes()
 
 QString BackupRoutines::backUpEntry(product::MainWindowHost& host, const QString& keyName, EntryChange change)
 {
-    const EntryBackup backup = backups::backUpEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName, change);
+    const EntryBackup backup = backups::backUpEntry(BackupFolder::ofProgram(), host.uninstallKeyPath(), keyName, change,
+                                                    QDateTime::currentDateTime(),
+                                                    product::RegistryOrigin::current().commentLine());
     if (backup.failed()) {
         const QString undone = change == EntryChange::Removed ? QStringLiteral("removed") : QStringLiteral("changed");
         throw std::runtime_error(QStringLiteral("The registration \"%1\" was not %2: its backup could not be saved.\n\n%3")

@@ -68,16 +68,17 @@ bool launchUninstall(const EntryRegistry& registry, const QString& keyName)
     return false;
 }
 
-void removeEntry(product::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName)
+bool removeEntry(product::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName)
 {
     if (registry.subKey(keyName).isEmpty())
-        return;
+        return false;
     // The registry deletes no key that has subkeys: such a removal would be
     // refused, so nothing is backed up as removed.
     if (registry.hasSubKeys(keyName))
-        return;
+        return false;
     host.beforeEntryRemoved(keyName);
     registry.deleteKey(keyName);
+    return !registry.exists(keyName);
 }
 
 void MnuHapusEntry_Click(product::MainWindowHost& host)

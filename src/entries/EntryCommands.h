@@ -43,7 +43,8 @@ bool launchUninstall(const EntryRegistry& registry, const QString& keyName);
 // Removes registration keyName: the host's beforeEntryRemoved (the automatic
 // backup; an error it raises stops the removal and is passed on), then the
 // deletion of its key. A key that still has subkeys cannot be deleted: it
-// stays, and no backup is made of it.
-void removeEntry(product::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName);
+// stays, and no backup is made of it. Returns whether the key was removed
+// (the caller then runs the host's afterEntryRemoved).
+bool removeEntry(product::MainWindowHost& host, const EntryRegistry& registry, const QString& keyName);
 
 }  // namespace orv::entries

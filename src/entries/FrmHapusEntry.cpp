@@ -70,9 +70,12 @@ void FrmHapusEntry::LblUninstall_Click()
 
 void FrmHapusEntry::LblHapus_Click()
 {
-    removeEntry(host_, registry_, TxtRegname->text());
+    const QString key = TxtRegname->text();
+    const bool removed = removeEntry(host_, registry_, key);
     host_.New_Refresh();
     close();
+    if (removed)
+        host_.afterEntryRemoved(key);
 }
 
 void FrmHapusEntry::LblBatal_Click()

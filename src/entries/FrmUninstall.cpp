@@ -79,6 +79,7 @@ void FrmUninstall::LblUninstall_Click()
     // The uninstaller runs on its own while the window, in the clean-up
     // phase, waits for the user; one that could not be started has been
     // reported, and the window still asks.
+    host_.beforeUninstallStarted(TxtRegname->text());
     if (phases_.uninstall([this] { return launchUninstall(registry_, TxtRegname->text()); }))
         showPhase();
 }
@@ -87,9 +88,13 @@ void FrmUninstall::LblBersihkan_Click()
 {
     if (!phases_.canClear())
         return;
-    removeEntry(host_, registry_, TxtRegname->text());
+    const QString key = TxtRegname->text();
+    // Gone either way: deleted here, or by the uninstaller already.
+    const bool gone = removeEntry(host_, registry_, key) || !registry_.exists(key);
     close();
     host_.New_Refresh();
+    if (gone)
+        host_.afterEntryRemoved(key);
 }
 
 void FrmUninstall::LblBatal_Click()

@@ -41,6 +41,13 @@ public:
     // error they raise (a backup that could not be saved) stops the change.
     virtual void beforeEntryRemoved(const QString& keyName) = 0;
     virtual void beforeEntryReplaced(const QString& keyName) = 0;
+    // Run right before the uninstall window starts the uninstaller of the
+    // entry keyName, which may delete the entry itself: its values are noted.
+    virtual void beforeUninstallStarted(const QString& keyName) { (void)keyName; }
+    // Run once the key of the entry keyName is gone (deleted by the window,
+    // or by its uninstaller before "Clear") and the window has closed: what
+    // the program left behind is looked for.
+    virtual void afterEntryRemoved(const QString& keyName) { (void)keyName; }
 
     // The selected row's key (the entry's subkey name), or empty.
     QString selectedKey();

@@ -79,6 +79,11 @@ void TestCommandLineMode::runModes()
     QCOMPARE(runModeFor({"--version"}), RunMode::Version);
     QCOMPARE(runModeFor({"--list", "--version"}), RunMode::Version);
     QCOMPARE(runModeFor({"--helps"}), RunMode::Usage);
+    QCOMPARE(runModeFor({"--leftovers"}), RunMode::Leftovers);
+    QCOMPARE(runModeFor({"--leftovers", "--trash"}), RunMode::LeftoversToTrash);
+    QCOMPARE(runModeFor({"--trash", "--leftovers"}), RunMode::LeftoversToTrash);
+    QCOMPARE(runModeFor({"--trash"}), RunMode::Usage);
+    QCOMPARE(runModeFor({"--list", "--leftovers"}), RunMode::Usage);
     QCOMPARE(runModeFor({"-l"}), RunMode::Usage);
     QCOMPARE(runModeFor({""}), RunMode::Usage);
 }
@@ -139,7 +144,7 @@ void TestCommandLineMode::listCommandUsageAndBadStore()
         const Run run = runProgram(args, environmentFor(registry_->folder()));
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
+        QVERIFY(run.err.contains(orv::app::kUsage));
     }
     // A store that cannot be opened: a clear message and a non-zero exit.
     QTemporaryDir dir;
@@ -207,7 +212,7 @@ void TestCommandLineMode::qtOptionsGoToQt()
         QCOMPARE(run.out, QByteArray("alpha|||Alpha\n"));
     } else {
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]"));
+        QVERIFY(run.err.contains(orv::app::kUsage));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "entries/FrmInformasi.h"
 #include "entries/FrmRequest.h"
 #include "entries/FrmUninstall.h"
+#include "leftovers/FrmLeftovers.h"
 #include "options/FrmOption.h"
 #include "policies/frmtweak.h"
 #include "protection/frmLogin.h"
@@ -76,6 +77,11 @@ const std::map<QString, Factory>& factories()
         {"frmtweak", [](test::FakeMainHost& host) -> QWidget* { return new policies::frmtweak(&host); }},
         {"frmPassword", [](test::FakeMainHost& host) -> QWidget* { return new protection::frmPassword(&host); }},
         {"frmLogin", [](test::FakeMainHost&) -> QWidget* { return new protection::frmLogin([] {}, [] {}); }},
+        {"FrmLeftovers",
+         [](test::FakeMainHost& host) -> QWidget* {
+             return new leftovers::FrmLeftovers(QStringLiteral("K"), {{leftovers::LeftoverKind::Folder, "/x", true, false}},
+                                                &host);
+         }},
         {"FrmOption",
          [](test::FakeMainHost& host) -> QWidget* { return new options::FrmOption(host.list, &host); }},
     };
@@ -104,6 +110,8 @@ void TestWindowBorders::eachWindowShowsItsOwnButtons_data()
     // A control box without minimise or maximise: closed by its close box,
     // like "&Cancel".
     QTest::newRow("Wine prefix chooser") << "FrmWinePrefix" << int(kCloseBoxOnly) << false;
+    // The leftovers' list may be long: it is resized, and closed like "&Keep".
+    QTest::newRow("leftovers") << "FrmLeftovers" << int(kCloseBoxOnly) << false;
     // A fixed border without control box: a caption bar and no button.
     for (const char* name : {"FrmAbout", "frmUninstall", "FrmHapusEntry", "FrmEditEntry", "FrmEntryBaru",
                              "frmInformasi", "frmrequest", "FrmPilihLaporan", "FrmLaporan", "FrmBackupRegistry",

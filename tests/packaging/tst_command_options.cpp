@@ -51,12 +51,13 @@ private slots:
         const QString reg = QStringLiteral(ORV_REG_TOOL);
         const QString import = QStringLiteral(ORV_REG_IMPORT);
         const QByteArray version = QByteArrayLiteral(TEST_PROJECT_VERSION);
-        const QByteArray appUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n"
+        const QByteArray appUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]]\n"
+                                    "  or:  orvintale-uninstaller [--wine-prefix DIR] --list | --leftovers [--trash]\n"
                                     "Try 'orvintale-uninstaller --help' for more information.\n";
         const QByteArray importUsage = "usage: orvintale-reg-import [--wine-prefix DIR] <file>...\n";
 
         QTest::newRow("program --help") << app << QStringList{"--help"} << 0
-                                        << QByteArray("Usage: orvintale-uninstaller [--wine-prefix [DIR]] [--list]\n")
+                                        << QByteArray("Usage: orvintale-uninstaller [--wine-prefix [DIR]]\n")
                                         << QByteArray();
         QTest::newRow("program --help wins over --list") << app << QStringList{"--list", "--help"} << 0
                                                          << QByteArray("Usage: orvintale-uninstaller") << QByteArray();

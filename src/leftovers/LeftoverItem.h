@@ -1,0 +1,27 @@
+#pragma once
+// One thing a removed program left behind, as the finder proposes it.
+
+#include <QList>
+#include <QString>
+
+namespace orv::leftovers {
+
+enum class LeftoverKind { Folder, MenuLauncher, DesktopLauncher, Shortcut, Icon, FileType };
+
+// The kind as the leftovers window and --leftovers name it: "folder",
+// "menu launcher", "desktop launcher", "shortcut", "icon", "file type".
+QString kindName(LeftoverKind kind);
+
+struct LeftoverItem {
+    LeftoverKind kind = LeftoverKind::Folder;
+    QString path;       // absolute Linux path of the file or folder to move
+    bool sure = true;   // false: only suspected (offered unchecked)
+    // A folder that is a leftover only once the items before it are gone:
+    // moved only while it is empty.
+    bool onlyIfEmpty = false;
+    bool operator==(const LeftoverItem&) const = default;
+};
+
+using LeftoverItems = QList<LeftoverItem>;
+
+}  // namespace orv::leftovers
