@@ -17,9 +17,27 @@ QString programFolder()
         folder = data + QStringLiteral("/orvintale-uninstaller");
     }
     folder = QDir::cleanPath(folder);
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makePrivateFolder(folder);
     return folder;
+}
+
+bool makePrivateFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QDir().absoluteFilePath(path));
+    if (QFileInfo(folder).isDir())
+        return true;
+    // The missing folders, deepest first, up to the first one that exists.
+    QStringList missing;
+    for (QString at = folder; !QFileInfo::exists(at); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (QFileInfo(at).path() == at)
+            break;
+    }
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& at : std::as_const(missing))
+        if (!QDir().mkdir(at, owner) && !QFileInfo(at).isDir())  // another process may have made it meanwhile
+            return false;
+    return QFileInfo(folder).isDir();
 }
 
 QString executableName()

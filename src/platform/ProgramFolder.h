@@ -14,6 +14,11 @@ namespace orv::platform {
 // Never ends with a slash.
 QString programFolder();
 
+// Makes the folder path with every missing folder on the way, each created
+// with mode 0700 (private to the user, as the XDG base directories ask);
+// folders that exist are left as they are. Whether path is a folder after.
+bool makePrivateFolder(const QString& path);
+
 // The executable's file name without its folder and without an extension
 // ("orvintale-uninstaller"); the name of the running program when a
 // QCoreApplication exists, else "orvintale-uninstaller".

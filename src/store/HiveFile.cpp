@@ -1,5 +1,6 @@
 #include "store/HiveFile.h"
 
+#include "platform/ProgramFolder.h"
 #include "platform/RegistryNames.h"
 
 #include <QDir>
@@ -57,11 +58,10 @@ bool fileWritable(const QString& path)
 bool createStore(const QString& path, const std::vector<std::string>& rootNames, QString* error)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!platform::makePrivateFolder(info.absolutePath())) {
         *error = describeStoreProblem(path, QStringLiteral("cannot be created: the folder cannot be made"));
         return false;
     }
-    QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString temp = path + QStringLiteral(".new-%1").arg(::getpid());
     QFile::remove(temp);
     {

@@ -8,6 +8,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ShellRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -304,6 +305,30 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(programFolder()).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+
+    // Every folder made on the way is private; one that was there keeps its mode.
+    void privateFoldersOnTheWay()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(base));
+        QVERIFY(QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(makePrivateFolder(base + QStringLiteral("/a/b/c")));
+        QVERIFY(makePrivateFolder(base + QStringLiteral("/a/b/c")));  // already there
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(base), 0755);
+        for (const char* made : {"/a", "/a/b", "/a/b/c"})
+            QCOMPARE(mode(base + QLatin1String(made)), 0700);
+        QFile file(base + QStringLiteral("/file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!makePrivateFolder(base + QStringLiteral("/file")));
+        QVERIFY(!makePrivateFolder(base + QStringLiteral("/file/below")));
     }
 
     void executableNameIsTheProgramsName()

@@ -5,6 +5,7 @@
 #include "regapi/RegistryApi.h"
 #include "store/SqliteRegistry.h"
 #include "support/RegistryFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/TempRegistry.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <csignal>
 #include <string>
@@ -118,6 +121,22 @@ private slots:
         QVERIFY2(error.contains(path) && error.contains(problem), qPrintable(error));
         QCOMPARE(fileHash(path), before);
         QCOMPARE(QFileInfo(path).size(), content.size());
+    }
+
+    // The store made first in the default place leaves the program's folder
+    // above it private, as it would be had the program made it.
+    void defaultStoreFolderIsPrivate()
+    {
+        QTemporaryDir dir;
+        orv::test::ScopedEnv data("XDG_DATA_HOME", dir.path().toUtf8());
+        orv::test::ScopedEnv registry("ORVINTALE_REGISTRY", QByteArray());
+        QString error;
+        QVERIFY2(orv::store::openSqliteRegistry(orv::store::defaultRegistryFolder(), &error), qPrintable(error));
+        for (const char* folder : {"/orvintale-uninstaller", "/orvintale-uninstaller/registry"}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(dir.path() + QLatin1String(folder)).constData(), &st), 0);
+            QCOMPARE(int(st.st_mode & 0777), 0700);
+        }
     }
 
     void damagedOrUnknownStoresAreRefused()
