@@ -36,7 +36,7 @@ public:
 
     // What QFile::moveToTrash did with path, which it says it moved to
     // where: true when where is in a trash's files folder (the trash's note
-    // then escaped as the specification asks). Otherwise the item is moved
+    // then escaped as the freedesktop.org trash format asks). Otherwise the item is moved
     // back to path, the folders and note Qt made for it in the working
     // folder are taken away, and *error says why it was not moved.
     bool settle(const QString& path, const QString& where, QString* trashedPath, QString* error) const;
