@@ -5,6 +5,7 @@
 #include "app/CommandLineMode.h"
 #include "app/FrmMain.h"
 #include "support/MainWindowFixture.h"
+#include "support/ProgramRun.h"
 #include "support/RegistryFixtures.h"
 #include "ui/ListView.h"
 
@@ -25,26 +26,11 @@ QProcessEnvironment environmentFor(const QString& registryFolder)
     return env;
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using Run = test::ProgramRun;
 
 Run runProgram(const QStringList& args, const QProcessEnvironment& env)
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PROGRAM_PATH), args);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return test::runProgram(QStringLiteral(PROGRAM_PATH), args, env);
 }
 
 }  // namespace

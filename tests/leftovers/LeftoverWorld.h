@@ -6,11 +6,12 @@
 // dosdevices, the menu file in applications-merged, icons named
 // "<hash>_<program>.<index>"), shortcuts by ShellLinkWriter.h.
 
-#include "support/Files.h"
 #include "ShellLinkWriter.h"
-#include "support/TempWinePrefix.h"
 #include "leftovers/LeftoverItem.h"
 #include "leftovers/LeftoverPlaces.h"
+#include "support/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/TempWinePrefix.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 namespace orv::test {
 
@@ -81,6 +85,18 @@ public:
     QString menus() const { return home + "/.config/menus/applications-merged"; }
     QString desktop() const { return home + "/Desktop"; }
     QString startMenu() const { return c("ProgramData/Microsoft/Windows/Start Menu/Programs"); }
+    // Makes the world's home the process's (HOME, the XDG data and config
+    // folders, the program's folder) for as long as what it returns lives.
+    std::vector<std::unique_ptr<ScopedEnv>> enter() const
+    {
+        std::vector<std::unique_ptr<ScopedEnv>> env;
+        env.push_back(std::make_unique<ScopedEnv>("HOME", home.toUtf8()));
+        env.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", data().toUtf8()));
+        env.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (home + "/.config").toUtf8()));
+        env.push_back(std::make_unique<ScopedEnv>("ORVINTALE_HOME", (root() + "/program").toUtf8()));
+        return env;
+    }
+
     leftovers::LeftoverPlaces places() const { return {home, data(), home + "/.config", desktop()}; }
 
     // A path on drive C.

@@ -8,12 +8,12 @@
 #include "AcmeProgram.h"
 #include "backups/AutoBackup.h"
 #include "backups/BackupFolder.h"
-#include "regapi/CurrentRegistry.h"
-#include "support/ScopedEnv.h"
 #include "leftovers/LeftoverFinder.h"
 #include "product/RegistryOrigin.h"
+#include "regapi/CurrentRegistry.h"
+#include "support/ProgramRun.h"
+#include "support/ScopedEnv.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -23,10 +23,7 @@ using namespace orv::test;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using Run = ProgramRun;
 
 // A backup written as the automatic one is, from its parts.
 QByteArray backupText(const QString& note, const QString& key, const QString& installLocation)
@@ -61,10 +58,7 @@ void TestLeftoversCommand::init()
     QVERIFY(world_->ok());
     QVERIFY(installAcme(*world_));
     QVERIFY(world_->registry(acmeRegistry()));
-    env_.push_back(std::make_unique<ScopedEnv>("HOME", world_->home.toUtf8()));
-    env_.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", world_->data().toUtf8()));
-    env_.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (world_->home + "/.config").toUtf8()));
-    env_.push_back(std::make_unique<ScopedEnv>("ORVINTALE_HOME", (world_->root() + "/program").toUtf8()));
+    env_ = world_->enter();
 }
 
 void TestLeftoversCommand::cleanup()
@@ -76,19 +70,7 @@ void TestLeftoversCommand::cleanup()
 
 Run TestLeftoversCommand::run(const QStringList& arguments) const
 {
-    QProcess p;
-    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    p.start(QStringLiteral(PROGRAM_PATH), QStringList{"--wine-prefix", world_->prefix} + arguments);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return test::runProgram(QStringLiteral(PROGRAM_PATH), QStringList{"--wine-prefix", world_->prefix} + arguments);
 }
 
 void TestLeftoversCommand::listsThenMovesTheLeftoversOfRemovedPrograms()

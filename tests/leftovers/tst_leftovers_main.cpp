@@ -103,10 +103,7 @@ void TestLeftoversMain::init()
     QVERIFY(world_->ok());
     QVERIFY(installAcme(*world_));
     QVERIFY(world_->registry(acmeRegistry()));
-    env_.push_back(std::make_unique<ScopedEnv>("HOME", world_->home.toUtf8()));
-    env_.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", world_->data().toUtf8()));
-    env_.push_back(std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", (world_->home + "/.config").toUtf8()));
-    env_.push_back(std::make_unique<ScopedEnv>("ORVINTALE_HOME", (world_->root() + "/program").toUtf8()));
+    env_ = world_->enter();
     QString error;
     QVERIFY2(regapi::useWinePrefix(world_->prefix, &error), qPrintable(error));
     messages_ = std::make_unique<MessageRecorder>();

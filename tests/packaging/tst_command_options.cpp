@@ -1,15 +1,13 @@
 // --help, --version and a wrong option on each of the three commands, run as
 // processes without a display: help and version go to standard output with
 // exit status 0, a wrong option gives the usage on standard error and 2.
-#include <QProcess>
+#include "support/ProgramRun.h"
+
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
+using Run = orv::test::ProgramRun;
 
 // Started without any display (no DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM): what needs no window must not need one.
@@ -18,19 +16,7 @@ Run runWithoutDisplay(const QString& program, const QStringList& args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return orv::test::runProgram(program, args, env);
 }
 
 }  // namespace
