@@ -124,6 +124,12 @@ public:
         return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValue(key.id, valueName, out); });
     }
 
+    LONG subKeysWithValues(platform::KeyRef key, std::span<const std::string_view> valueNames,
+                           const platform::SubKeyValuesVisitor& visit) override
+    {
+        return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValues(key.id, valueNames, visit); });
+    }
+
     LONG setValues(platform::KeyRef key, std::span<const platform::ValueWrite> values, std::size_t& failed) override
     {
         return withHive(key, [&](SqliteHive& hive) { return hive.setValues(key.id, values, failed); });
