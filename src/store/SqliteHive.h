@@ -29,8 +29,9 @@ public:
 
     // Opens (creating when missing) the file at path with the given root
     // keys. Returns null with *error naming the file and the problem.
+    // building: a new store being built (HiveFile::open).
     static std::unique_ptr<SqliteHive> open(const QString& path, const std::vector<std::string>& rootNames,
-                                            QString* error);
+                                            QString* error, bool building = false);
 
     SqliteHive(const SqliteHive&) = delete;
     SqliteHive& operator=(const SqliteHive&) = delete;
