@@ -5,7 +5,11 @@
 //  - the main window's load: reading, filling the list widget, publishing and
 //    first paint (goal < 0.5 s for 20,000 entries);
 //  - New_Refresh on the open window;
-//  - `orvintale-uninstaller --list` as a whole process (goal < 0.12 s).
+//  - `orvintale-uninstaller --list` as a whole process (goal < 0.1 s), with
+//    the files in the page cache and, run as root, with the page cache
+//    dropped before each run (cold);
+//  - the peak memory (VmHWM) of the program itself showing the main window
+//    on that store (goal < 80 MB).
 // Prints the median and best of each; fails when the window's rows, the
 // catalogue and the process's --list output disagree.
 
@@ -24,17 +28,22 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QFile>
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 using bench::entryName;
 using bench::measure;
 using bench::setString;
-constexpr bench::Report report(44);
+constexpr bench::Report report(56);
 
 bool populate(int entries)
 {
@@ -63,6 +72,58 @@ bool populate(int entries)
             return false;
     }
     return transaction.commit() == ERROR_SUCCESS;
+}
+
+// Empties the page cache (root only): false when it cannot.
+bool dropPageCache()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
+}
+
+// A process's peak resident memory in kB (VmHWM), 0 when unknown.
+qint64 peakRssKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// The program started as a user starts it, offscreen: its peak memory once
+// the main window is up (the peak unchanged for 1.5 s after the splash
+// window's second), in MB; the program is then ended.
+double windowPeakMb(const QProcessEnvironment& env)
+{
+    QProcess p;
+    QProcessEnvironment offscreen = env;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(offscreen);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(QStringLiteral(PROGRAM_PATH), {});
+    if (!p.waitForStarted())
+        return 0;
+    QElapsedTimer clock, still;
+    clock.start();
+    still.start();
+    qint64 peak = 0;
+    while (clock.elapsed() < 30000 && (clock.elapsed() < 2000 || still.elapsed() < 1500)) {
+        QThread::msleep(50);
+        const qint64 now = peakRssKb(p.processId());
+        if (now != peak) {
+            peak = now;
+            still.restart();
+        }
+    }
+    p.kill();
+    p.waitForFinished();
+    return double(peak) / 1024.0;
 }
 
 }  // namespace
@@ -145,7 +206,27 @@ int main(int argc, char** argv)
                p.waitForFinished(60000);
                printed = p.readAllStandardOutput();
            }),
-           0.12);
+           0.1);
+    if (::geteuid() == 0 && dropPageCache()) {
+        report("orvintale-uninstaller --list, cold (page cache dropped)", measure(runs, [] { dropPageCache(); },
+                                                                                     [&] {
+                                                                                         QProcess p;
+                                                                                         p.setProcessEnvironment(env);
+                                                                                         p.start(QStringLiteral(PROGRAM_PATH),
+                                                                                                 {QStringLiteral("--list")});
+                                                                                         p.waitForFinished(60000);
+                                                                                     }),
+               0.1);
+    } else {
+        std::printf("(the cold --list is measured only when run as root: it drops the page cache)\n");
+    }
+    std::vector<double> peaks;
+    for (int r = 0; r < std::min(runs, 3); ++r)
+        peaks.push_back(windowPeakMb(env));
+    std::sort(peaks.begin(), peaks.end());
+    const double peak = peaks[peaks.size() / 2];
+    std::printf("%-56s median %5.1f MB  best %5.1f MB  goal < 80 MB: %s\n", "main window's peak memory (the program)",
+                peak, peaks.front(), peak > 0 && peak < 80 ? "met" : "MISSED");
     const qint64 lines = printed.count('\n');
     std::printf("rows listed: %d of %d entries; --list printed %lld lines\n", listed, entries, lines);
     if (printed != orv::app::listOutput()) {

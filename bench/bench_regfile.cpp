@@ -2,7 +2,7 @@
 // uninstall key holding 20,000 entries of seven values is exported to a
 // file, and that file is imported into an empty store.
 // Goals, as whole processes (orvintale-reg): export under 0.25 s, import
-// under 0.5 s.
+// under 0.45 s.
 //
 //   bench_regfile [--entries N] [--runs R]
 //
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
     report("import into an empty store (library)", imports, 0);
     report("  of which parsing the file", parses, 0);
     report("export (orvintale-reg /E, whole process)", toolExports, 0.25);
-    report("import (orvintale-reg /S, whole process)", toolImports, 0.5);
+    report("import (orvintale-reg /S, whole process)", toolImports, 0.45);
     std::printf("export, import into an empty store, export again: byte-identical\n");
     return 0;
 }

@@ -1,9 +1,12 @@
 // bench_wine [--entries N] [--runs R] [--template DIR] [--no-wine]
 // A Wine prefix with N (20,000) uninstall entries of seven values, offscreen:
-//  - `orvintale-uninstaller --wine-prefix DIR --list` as a whole process,
-//    and Wine's own `wine uninstaller --list` on the same prefix (goal: at
-//    least 25 times faster);
-//  - the main window's load on the prefix: reading, filling, first paint;
+//  - `orvintale-uninstaller --wine-prefix DIR --list` as a whole process
+//    (goal < 0.12 s), and Wine's own `wine uninstaller --list` on the same
+//    prefix (goal: at least 25 times faster);
+//  - `orvintale-uninstaller --list` on a store with the same entries, in
+//    the same run (goal < 0.1 s, and at least 90 times as fast as Wine's);
+//  - the main window's load on the prefix: reading, filling, first paint
+//    (goal < 0.3 s);
 //  - removing one entry (the registry file rewritten; goal < 1 s).
 // The prefix is a copy of the template (a prefix made by wineboot, by
 // default the one the tests use) with the entries added; without a template
@@ -41,17 +44,19 @@ constexpr bench::Report report(48);
 
 const QByteArray kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-// The entries of bench_app, written in one change; most in the 32-bit view
-// (as most installers in a prefix are 32-bit), every tenth in the 64-bit one.
-bool populate(int entries)
+// The entries of bench_app, written in one change; in a prefix most in the
+// 32-bit view (as most installers in a prefix are 32-bit), every tenth in
+// the 64-bit one; in a store (oneView) all in its one uninstall key.
+bool populate(int entries, bool oneView = false)
 {
     orv::regapi::RegistryTransaction transaction;
     if (transaction.status() != ERROR_SUCCESS)
         return false;
     for (int i = 0; i < entries; ++i) {
         const QByteArray name = entryName(i);
-        const QByteArray path = (i % 10 ? "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-                                        : kUninstall) + name;
+        const QByteArray path = (i % 10 && !oneView
+                                     ? "SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                                     : kUninstall) + name;
         HKEY key = 0;
         if (RegCreateKeyA(HKEY_LOCAL_MACHINE, path.constData(), &key) != ERROR_SUCCESS)
             return false;
@@ -143,7 +148,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make a prefix in %s\n", qPrintable(prefix));
         return 1;
     }
+    // The same entries in a store, for the store's --list beside Wine's.
+    const QString store = work.filePath(QStringLiteral("store"));
     QString error;
+    if (!orv::regapi::useRegistryFolder(store, &error) || !populate(entries, true)) {
+        std::fprintf(stderr, "cannot fill a store: %s\n", qPrintable(error));
+        return 1;
+    }
+    orv::regapi::setRegistry(nullptr);
     if (!orv::regapi::useWinePrefix(prefix, &error)) {
         std::fprintf(stderr, "cannot open the prefix: %s\n", qPrintable(error));
         return 1;
@@ -165,7 +177,18 @@ int main(int argc, char** argv)
         p.waitForFinished(120000);
         lines = p.readAllStandardOutput().count('\n');
     });
-    report("orvintale-uninstaller --list (whole process)", ours);
+    report("orvintale-uninstaller --list (whole process)", ours, 0.12);
+    QProcessEnvironment storeEnv = QProcessEnvironment::systemEnvironment();
+    storeEnv.insert(QStringLiteral("ORVINTALE_REGISTRY"), store);
+    qint64 storeLines = 0;
+    const Stats storeList = measure(runs, [&](int) {
+        QProcess p;
+        p.setProcessEnvironment(storeEnv);
+        p.start(QStringLiteral(PROGRAM_PATH), {QStringLiteral("--list")});
+        p.waitForFinished(120000);
+        storeLines = p.readAllStandardOutput().count('\n');
+    });
+    report("the same entries in a store: --list", storeList, 0.1);
 
     int rows = 0;
     report("main window load: read + fill + first paint", measure(runs, [&](int) {
@@ -176,7 +199,8 @@ int main(int argc, char** argv)
                rows = window->list().ListItems().Count();
                window->close();
                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-           }));
+           }),
+           0.3);
 
     report("remove one entry (the file rewritten)", measure(runs, [&](int r) {
                const QByteArray path = kUninstall + entryName(r * 10 + 1);
@@ -185,7 +209,7 @@ int main(int argc, char** argv)
            }),
            1.0);
     std::printf("rows listed: %d of %d entries; --list printed %lld lines\n", rows, entries, lines);
-    bool ok = lines == rows && rows == entries;  // both before the removals
+    bool ok = lines == rows && rows == entries && storeLines == entries;  // all before the removals
 
     if (withWine) {
         // Wine at its best: its server already running with the registry
@@ -207,6 +231,9 @@ int main(int argc, char** argv)
         const double factor = wine.median / ours.median;
         std::printf("--list is %.1f times as fast as Wine's (goal: at least 25): %s\n", factor,
                     factor >= 25 ? "met" : "MISSED");
+        const double storeFactor = wine.median / storeList.median;
+        std::printf("--list on the store is %.1f times as fast as Wine's (goal: at least 90): %s\n", storeFactor,
+                    storeFactor >= 90 ? "met" : "MISSED");
         std::printf("wine uninstaller --list printed %lld lines\n", qint64(wineOutput.count('\n')));
         ok = ok && wineOutput.count('\n') == rows - runs;  // after the removals
     }

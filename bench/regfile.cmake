@@ -2,7 +2,7 @@
 # entries of seven values, exported and imported into an empty store, in
 # process and through orvintale-reg. Run: <build>/bench/bench_regfile
 # [--entries N] [--runs R]. Goals, as whole processes: export < 0.25 s,
-# import < 0.5 s.
+# import < 0.45 s.
 add_executable(bench_regfile ${CMAKE_CURRENT_LIST_DIR}/bench_regfile.cpp)
 target_link_libraries(bench_regfile PRIVATE orv_regfile orv_regapi Qt6::Core orv_warnings)
 target_compile_definitions(bench_regfile PRIVATE ORV_REG_TOOL="$<TARGET_FILE:orvintale-reg>")

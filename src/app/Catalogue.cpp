@@ -31,15 +31,31 @@ product::UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString
     return entry;
 }
 
+void ReadCatalogue(const std::function<void(const product::UninstallEntry& entry)>& each)
+{
+    static const QStringList kValueNames = {QStringLiteral("DisplayName"),    QStringLiteral("UninstallString"),
+                                            QStringLiteral("Publisher"),      QStringLiteral("DisplayVersion"),
+                                            QStringLiteral("HelpLink"),       QStringLiteral("URLInfoAbout"),
+                                            QStringLiteral("Contact")};
+    product::UninstallEntry entry;
+    ModRegistry::EnumRegSubKeysWithValues(HKEY_LOCAL_MACHINE, kUninstallKeyPath, kValueNames,
+                                          [&](const QString& name, const QStringList& values) {
+                                              entry.RegistryName = name;
+                                              entry.DisplayName = values[0];
+                                              entry.UninstallString = values[1];
+                                              entry.Publisher = values[2];
+                                              entry.DisplayVersion = values[3];
+                                              entry.HelpLink = values[4];
+                                              entry.URLInfoAbout = values[5];
+                                              entry.Contact = values[6];
+                                              each(entry);
+                                          });
+}
+
 QList<product::UninstallEntry> ReadCatalogue()
 {
-    QString keyPath;
-    QStringList names;
-    LoadUninstallKeys(keyPath, names);
     QList<product::UninstallEntry> entries;
-    entries.reserve(names.size());
-    for (const QString& name : std::as_const(names))
-        entries.append(ReadUninstallEntry(keyPath, name));
+    ReadCatalogue([&](const product::UninstallEntry& entry) { entries.append(entry); });
     return entries;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace orv::app {
@@ -31,7 +32,11 @@ void LoadUninstallKeys(QString& keyPath, QStringList& names);
 product::UninstallEntry ReadUninstallEntry(const QString& keyPath, const QString& name);
 
 // Every subkey of the uninstall key read as above, in the registry's order,
-// including those without a display name.
+// including those without a display name: the names and the seven values of
+// all of them in one registry call, each entry handed to each as it is read
+// and not kept.
+void ReadCatalogue(const std::function<void(const product::UninstallEntry& entry)>& each);
+// The same, as a list.
 QList<product::UninstallEntry> ReadCatalogue();
 
 // The subkey names of the uninstall key in the registry's order and the

@@ -1,9 +1,7 @@
 #include "app/CommandLineMode.h"
 
 #include "app/Catalogue.h"
-#include "backups/BackupFolder.h"
-#include "leftovers/RemovedLeftovers.h"
-#include "protection/ProtectionStore.h"
+#include "protection/ProtectionFlag.h"
 #include "wine/WinePrefix.h"
 
 namespace orv::app {
@@ -25,12 +23,6 @@ RunMode runModeFor(const QStringList& arguments)
     if (arguments.size() == 2 && arguments.contains(leftovers) && arguments.contains(trash))
         return RunMode::LeftoversToTrash;
     return RunMode::Usage;
-}
-
-LeftoversRun leftoversOutput(bool trash)
-{
-    const leftovers::CommandOutput output = leftovers::leftoversCommand(backups::BackupFolder::ofProgram().path(), trash);
-    return {output.out, output.err, output.status};
 }
 
 bool takeWinePrefix(QStringList& arguments, QString& prefix)

@@ -1,5 +1,8 @@
 #pragma once
 // What the program does with its arguments, apart from starting the windows.
+// Qt Core only: the program's front (main.cpp) prints the list with it
+// before, and without, loading the windows (--leftovers is
+// LeftoversCommand.h, with the windows).
 
 #include <QByteArray>
 #include <QStringList>
@@ -79,16 +82,6 @@ QByteArray listOutput();
 // program's own output. protectedListText() says why it printed nothing.
 bool listAllowed();
 QString protectedListText();
-
-// What --leftovers prints and its exit status (leftovers/RemovedLeftovers.h),
-// from the backup folder of the current registry; --leftovers --trash when
-// trash is set.
-struct LeftoversRun {
-    QByteArray out;
-    QByteArray err;
-    int status = 0;
-};
-LeftoversRun leftoversOutput(bool trash);
 
 // The message for a registry store that cannot be opened (error from
 // registryError()), and for a Wine prefix whose registry cannot be read.

@@ -171,27 +171,22 @@ void FrmMain::LoadUninstallKeys()
 
 void FrmMain::FillProgramList()
 {
-    LoadUninstallKeys();
-    const QStringList names = uninstallKeyNames_.value_or(QStringList());
-    // Reading (the catalogue) and filling (the widget) are separate steps: the
-    // registry is read first, then the rows are added.
-    QList<product::UninstallEntry> entries;
-    entries.reserve(names.size());
-    for (const QString& name : names)
-        entries.append(ReadUninstallEntry(uninstallKeyPath_, name));
-
+    // The entries and their values are read in one registry call, and each
+    // row is added as its entry comes; the list sorts and shows them once,
+    // after the fill.
+    uninstallKeyPath_ = product::kUninstallKeyPath;
     auto& items = lstview->ListItems();
-    for (const product::UninstallEntry& entry : std::as_const(entries)) {
+    ReadCatalogue([&](const product::UninstallEntry& entry) {
         currentEntry_ = entry;
         if (entry.DisplayName.isEmpty())
-            continue;
+            return;
         orv::ui::ListItem item = items.Add(entry.RegistryName, entry.DisplayName, 1, 1);
         if (!item)
-            continue;  // a key the list refuses: that subkey is skipped
+            return;  // a key the list refuses: that subkey is skipped
         const QStringList sub = entry.subItems();
         for (int i = 0; i < sub.size(); ++i)
             item.setSubItems(i + 1, sub[i]);
-    }
+    });
     // Nothing is repainted during the fill, so the count is set once at the
     // end rather than after every row.
     orv::ui::setFittedText(LblStatus, statusText(items.Count()));

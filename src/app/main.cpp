@@ -1,27 +1,21 @@
-// orvintale-uninstaller: with no argument of its own the program starts
-// normally (splash window, then the login gate or the main window); Qt's own
-// options (-platform, -style, -display, ...) are taken by Qt. "--list" prints
-// the main list's rows without opening a window (not while password
-// protection is on); "--leftovers" prints what programs removed earlier
-// left behind, and "--leftovers --trash" moves it to the trash (neither
-// while password protection is on); "--wine-prefix DIR" works on that Wine
-// prefix, and without a folder first asks which one; "--help" and
-// "--version" print those; anything else prints the usage.
+// orvintale-uninstaller, the front: what needs Qt Core only (--list, --help,
+// --version, the usage) is done here; everything else (the windows,
+// --leftovers, arguments that Qt may take as its own options) by the
+// program's windows, a library loaded only then (WindowsMain.cpp). So
+// printing the list loads no window, picture or font library at all.
 
 #include "app/CommandLineMode.h"
-#include "app/FrmSplash.h"
-#include "app/FrmWinePrefix.h"
 #include "app/OrvVersion.h"
-#include "platform/MessageBox.h"
+#include "app/WindowsEntry.h"
 #include "regapi/CurrentRegistry.h"
-#include "ui/UiPlatform.h"
-#include "wine/WineShell.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,41 +27,29 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
-void setIdentity()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
-}
-
-// Opens the registry store, or the registry of the Wine prefix when one is
-// given (whose commands then run through Wine in the prefix); on failure
-// returns the message.
-QString openStore(const QString& winePrefix)
-{
-    if (!winePrefix.isEmpty()) {
-        QString error;
-        if (!orv::regapi::useWinePrefix(winePrefix, &error))
-            return orv::app::prefixErrorText(winePrefix, error);
-        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(winePrefix));
-        return {};
-    }
-    orv::regapi::registry();
-    const QString error = orv::regapi::registryError();
-    return error.isEmpty() ? error : orv::app::storeErrorText(error);
-}
-
 int usage()
 {
     std::fputs(orv::app::kUsage, stderr);
     return orv::app::kUsageStatus;
 }
 
-// Opens the registry for a mode that shows no window: 0, or the exit status
-// after saying why on standard error (a registry that cannot be opened;
-// password protection on, since what these modes print is the program's own).
-int openForConsole(const QString& winePrefix)
+// Prints the main list's rows of the store, or of the Wine prefix when one
+// is given, unless password protection is on.
+int printList(int argc, char** argv, const QString& winePrefix)
 {
-    const QString error = openStore(winePrefix);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
+    QString error;
+    if (!winePrefix.isEmpty()) {
+        if (!orv::regapi::useWinePrefix(winePrefix, &error))
+            error = orv::app::prefixErrorText(winePrefix, error);
+    } else {
+        orv::regapi::registry();
+        error = orv::regapi::registryError();
+        if (!error.isEmpty())
+            error = orv::app::storeErrorText(error);
+    }
     if (!error.isEmpty()) {
         std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
         return orv::app::kStoreFailedStatus;
@@ -76,45 +58,48 @@ int openForConsole(const QString& winePrefix)
         std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
         return orv::app::kProtectedStatus;
     }
-    return 0;
-}
-
-// Prints the main list's rows, unless password protection is on; the
-// application object exists.
-int printList(const QString& winePrefix)
-{
-    if (const int status = openForConsole(winePrefix))
-        return status;
     const QByteArray out = orv::app::listOutput();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
 }
 
-// Prints the leftovers of programs removed earlier, or moves them to the
-// trash, unless password protection is on; the application object exists.
-int printLeftovers(const QString& winePrefix, bool trash)
+// The folder of this program's file.
+std::string programFolder()
 {
-    if (const int status = openForConsole(winePrefix))
-        return status;
-    const orv::app::LeftoversRun run = orv::app::leftoversOutput(trash);
-    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
-    std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
-    if (std::fflush(stdout) != 0)
-        return orv::app::kStoreFailedStatus;
-    return run.status;
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || std::size_t(length) >= path.size())
+        return {};
+    path.resize(std::size_t(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The modes that need no window, run with the application object there.
-bool isConsoleMode(orv::app::RunMode mode)
+// Loads the windows' library, beside the program in a build tree or in the
+// program's library folder where it is installed, and runs it.
+int runWindows(int argc, char** argv)
 {
-    using orv::app::RunMode;
-    return mode == RunMode::List || mode == RunMode::Leftovers || mode == RunMode::LeftoversToTrash;
-}
-
-int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
-{
-    using orv::app::RunMode;
-    return mode == RunMode::List ? printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
+    const std::string folder = programFolder();
+    std::string errors;
+    for (const char* relative : {"", ORV_WINDOWS_LIBRARY_FOLDER "/"}) {
+        const std::string path = folder + relative + ORV_WINDOWS_LIBRARY;
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            errors += why ? why : path;
+            break;
+        }
+        if (auto* entry = reinterpret_cast<int (*)(int, char**)>(::dlsym(library, kWindowsEntryName)))
+            return entry(argc, argv);
+        errors = path + ": no entry " + kWindowsEntryName;
+        break;
+    }
+    if (errors.empty())
+        errors = ORV_WINDOWS_LIBRARY " not found in " + folder + " nor in " + folder + ORV_WINDOWS_LIBRARY_FOLDER;
+    std::fprintf(stderr, "orvintale-uninstaller: the program's windows cannot be loaded: %s\n", errors.c_str());
+    return orv::app::kStoreFailedStatus;
 }
 
 }  // namespace
@@ -136,41 +121,10 @@ int main(int argc, char** argv)
         std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
         return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
     }
-    if (isConsoleMode(mode)) {
-        if (choosePrefix)
-            return usage();
-        // No window: no display needed.
-        QCoreApplication app(argc, argv);
-        setIdentity();
-        return runConsoleMode(mode, winePrefix);
-    }
-    // Qt's own options go to Qt first; the program's rule applies to the rest.
-    // Without any, a wrong argument gets the usage at once, display or not.
+    if (mode == RunMode::List)
+        return choosePrefix ? usage() : printList(argc, argv, winePrefix);
+    // Without any argument Qt may take, a wrong one gets the usage at once.
     if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
         return usage();
-
-    QApplication app(argc, argv);
-    setIdentity();
-    QStringList remaining = QCoreApplication::arguments().mid(1);
-    orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
-    const RunMode remainingMode = orv::app::runModeFor(remaining);
-    if (isConsoleMode(remainingMode))
-        return choosePrefix ? usage() : runConsoleMode(remainingMode, winePrefix);
-    if (remainingMode != RunMode::Windows)  // help and version were taken before the application object
-        return usage();
-    QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
-    orv::ui::installUiPlatform();
-    if (choosePrefix) {
-        winePrefix = orv::app::chooseWinePrefix(QDir::homePath());
-        if (winePrefix.isEmpty())
-            return 0;
-    }
-    const QString error = openStore(winePrefix);
-    if (!error.isEmpty()) {
-        orv::platform::MsgBox(error, orv::platform::MsgButtons::Ok,
-                              orv::platform::MsgIcon::Critical);
-        return 1;
-    }
-    orv::app::Main();
-    return app.exec();
+    return runWindows(argc, argv);
 }

@@ -19,6 +19,30 @@ LONG RegistryBackend::subKeysWithValue(KeyRef key, std::string_view valueName, s
     }
 }
 
+LONG RegistryBackend::subKeysWithValues(KeyRef key, std::span<const std::string_view> valueNames,
+                                        const SubKeyValuesVisitor& visit)
+{
+    std::vector<std::string> data(valueNames.size());
+    std::vector<ValueRead> values(valueNames.size());
+    std::string name;
+    for (DWORD index = 0;; ++index) {
+        if (const LONG status = subKeyAt(key, index, name); status != ERROR_SUCCESS)
+            return status == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : status;
+        KeyRef subKey;
+        const LONG opened = openPath(key, name, subKey);
+        for (std::size_t i = 0; i < valueNames.size(); ++i) {
+            ValueRead& value = values[i];
+            value = ValueRead{opened, REG_NONE, {}};
+            if (opened == ERROR_SUCCESS)
+                value.status = getValue(subKey, valueNames[i], value.type, data[i]);
+            if (value.status == ERROR_SUCCESS)
+                value.data = data[i];
+        }
+        if (!visit(name, values))
+            return ERROR_SUCCESS;
+    }
+}
+
 LONG RegistryBackend::setValues(KeyRef key, std::span<const ValueWrite> values, std::size_t& failed)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {

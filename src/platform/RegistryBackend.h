@@ -31,6 +31,20 @@ struct SubKeyValue {
     std::string data;
 };
 
+// One of the values of a subkey as RegistryBackend::subKeysWithValues
+// hands them over: status as getValue's (ERROR_FILE_NOT_FOUND when the
+// subkey lacks the value); type and data are set when it is ERROR_SUCCESS,
+// and data is valid only during the visitor's call.
+struct ValueRead {
+    LONG status = ERROR_FILE_NOT_FOUND;
+    DWORD type = REG_NONE;
+    std::string_view data;
+};
+
+// Called by RegistryBackend::subKeysWithValues for each subkey, with its name
+// and its values in the order asked for. Returning false ends the call.
+using SubKeyValuesVisitor = std::function<bool(std::string_view name, std::span<const ValueRead> values)>;
+
 // One value for RegistryBackend::setValues.
 struct ValueWrite {
     std::string_view name;
@@ -87,6 +101,15 @@ public:
     // default asks subKeyAt, openPath and getValue; a backend may answer at
     // once.
     virtual LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out);
+
+    // Visits every subkey of key, in enumeration order, with the values
+    // valueNames as getValue reads them: a whole list of entries with their
+    // columns in one call, nothing of it kept. Returns ERROR_SUCCESS once
+    // the enumeration is complete or visit ended it, else the status that
+    // ended it. This default asks subKeyAt, openPath and getValue; a backend
+    // may answer at once.
+    virtual LONG subKeysWithValues(KeyRef key, std::span<const std::string_view> valueNames,
+                                   const SubKeyValuesVisitor& visit);
 
     // Writes the values in order, as setValue one after another would (a
     // name given twice ends with the later data). On failure failed is the

@@ -34,12 +34,6 @@ QString passwordCipherKey()
     return fromEnv.isEmpty() ? QStringLiteral("Palimbrot Saxophonies") : fromEnv;
 }
 
-int protectionFlag()
-{
-    const QVariant flag = modRegistry1::GetValue(kDesktopKey, kProtectionFlag);
-    return flag.typeId() == QMetaType::Int ? flag.toInt() : 0;
-}
-
 QString storedPassword()
 {
     return readPassword(kPasswordValue);

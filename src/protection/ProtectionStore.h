@@ -6,13 +6,12 @@
 // enciphered form is still accepted and is replaced by a hash at the next
 // save.
 
+#include "protection/ProtectionFlag.h"
+
 #include <QString>
 
 namespace orv::protection {
 
-inline const QString kDesktopKey = QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\Desktop");
-// The protection flag: REG_DWORD, 1 on, 0 off, missing off.
-inline const QString kProtectionFlag = QStringLiteral("Orvintale Uninstaller");
 // The stored password, REG_SZ, as written when set...
 inline const QString kPasswordValue = QStringLiteral("redzx yiw Zzigqgper");
 // ...and as spelled when the set-up clears it (names compare without case).
@@ -21,10 +20,6 @@ inline const QString kPasswordValueWhenCleared = QStringLiteral("Redzx yiw Zzigq
 // The key of the old enciphered form: $ORVINTALE_PASSWORD_CIPHER_KEY when
 // set and not empty, else "Palimbrot Saxophonies".
 QString passwordCipherKey();
-
-// The flag as the check box shows it: the number stored, or 0 when the
-// value is missing or unreadable.
-int protectionFlag();
 
 // The stored password value as read (a hash, an enciphered text, or empty
 // when missing or blank).

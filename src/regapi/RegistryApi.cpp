@@ -131,6 +131,15 @@ LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<platf
     return key.backend->subKeysWithValue(key.ref, text(lpValueName), out);
 }
 
+LONG RegEnumKeysWithValuesA(HKEY hKey, std::span<const std::string_view> valueNames,
+                            const platform::SubKeyValuesVisitor& visit)
+{
+    OpenKey key;
+    if (const LONG status = resolveWithAccess(hKey, KEY_ENUMERATE_SUB_KEYS, key); status != ERROR_SUCCESS)
+        return status;
+    return key.backend->subKeysWithValues(key.ref, valueNames, visit);
+}
+
 LONG RegWalkTreeA(HKEY hKey, const platform::TreeVisitor& visit, std::string* failedPath)
 {
     OpenKey key;

@@ -18,6 +18,14 @@ namespace orv::regapi {
 // the status that ended the enumeration (what came before it stays in out).
 LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<platform::SubKeyValue>& out);
 
+// Visits every subkey of the open key hKey, in enumeration order, with its
+// values valueNames as RegQueryValueExA reads them
+// (RegistryBackend::subKeysWithValues). Needs the right to enumerate
+// subkeys. Returns ERROR_SUCCESS once every subkey is visited or visit ended
+// the call, else the status that ended the enumeration.
+LONG RegEnumKeysWithValuesA(HKEY hKey, std::span<const std::string_view> valueNames,
+                            const platform::SubKeyValuesVisitor& visit);
+
 // Writes the values into the open key hKey in order, as RegSetValueExA one
 // after another would. Needs the right to set values. On failure *failed
 // (when given) is the index of the first value not written; at most the

@@ -95,4 +95,42 @@ void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& va
     }
 }
 
+void EnumRegSubKeysWithValues(HKEY root, const QString& subKey, const QStringList& valueNames,
+                              const std::function<void(const QString& name, const QStringList& values)>& each)
+{
+    HKEY key = 0;
+    if (RegOpenKeyA(root, subKey.toUtf8().constData(), &key) != ERROR_SUCCESS)
+        return;
+    std::vector<QByteArray> utf8Names;
+    std::vector<std::string_view> names;
+    for (const QString& name : valueNames)
+        utf8Names.push_back(name.toUtf8());
+    for (const QByteArray& name : utf8Names)
+        names.emplace_back(name.constData(), static_cast<std::size_t>(name.size()));
+    const QString prefix = subKey.endsWith(u'\\') ? subKey : subKey + u'\\';
+    QStringList values;
+    orv::regapi::RegEnumKeysWithValuesA(
+        key, names, [&](std::string_view raw, std::span<const orv::platform::ValueRead> read) {
+            // As EnumRegSubKeys: a name longer than its buffer ends the list.
+            if (raw.size() + 1 > kKeyNameBuffer)
+                return false;
+            const QString name = textUpToNul(raw.data(), static_cast<qsizetype>(raw.size()));
+            values.clear();
+            if (name.toUtf8() != QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size()))) {
+                // A name that does not come back as it is stored opens
+                // another key, or none, in ReadRegValue: read it that way.
+                for (const QString& valueName : valueNames)
+                    values.append(ReadRegValue(root, prefix + name, valueName));
+            } else {
+                for (const orv::platform::ValueRead& value : read)
+                    values.append(value.status == ERROR_SUCCESS
+                                      ? textUpToNul(value.data.data(), static_cast<qsizetype>(value.data.size()))
+                                      : QString());
+            }
+            each(name, values);
+            return true;
+        });
+    RegCloseKey(key);
+}
+
 }  // namespace orv::ModRegistry

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orv::ModRegistry {
 
 // The value's data as text up to its first NUL (every type is read the same
@@ -27,5 +29,12 @@ void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names);
 // ReadRegValue reads it, to values.
 void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& valueName, QStringList& names,
                              QStringList& values);
+
+// EnumRegSubKeys and ReadRegValue of several value names for each subkey, in
+// one registry call: calls each with every subkey's name, in the registry's
+// order, and its values in the order of valueNames, each read as
+// ReadRegValue reads it. Nothing is kept between the calls.
+void EnumRegSubKeysWithValues(HKEY root, const QString& subKey, const QStringList& valueNames,
+                              const std::function<void(const QString& name, const QStringList& values)>& each);
 
 }  // namespace orv::ModRegistry

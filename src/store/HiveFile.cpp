@@ -173,7 +173,7 @@ QString describeStoreProblem(const QString& path, const QString& problem)
     return QStringLiteral("Registry store \"%1\" %2").arg(QDir::toNativeSeparators(path), problem);
 }
 
-bool HiveFile::open(const QString& path, const std::vector<std::string>& rootNames, QString* error)
+bool HiveFile::open(const QString& path, const std::vector<std::string>& rootNames, QString* error, bool building)
 {
     if (!QFileInfo::exists(path) && !createStore(path, rootNames, error))
         return false;
@@ -220,7 +220,14 @@ bool HiveFile::open(const QString& path, const std::vector<std::string>& rootNam
     }
     // Pages are read through a memory map rather than one read call each.
     db.exec("PRAGMA mmap_size = 1073741824");
-    if (writable) {
+    if (writable && building) {
+        if (db.exec("PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK ||
+            db.exec("PRAGMA journal_mode = MEMORY") != SQLITE_OK || db.exec("PRAGMA synchronous = OFF") != SQLITE_OK) {
+            *error = describeStoreProblem(path, QStringLiteral("cannot be opened for writing: %1")
+                                                    .arg(QString::fromStdString(db.lastError())));
+            return false;
+        }
+    } else if (writable) {
         if (db.exec("PRAGMA journal_mode = WAL") != SQLITE_OK || db.exec("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
             *error = describeStoreProblem(path, QStringLiteral("cannot be opened for writing: %1")
                                                     .arg(QString::fromStdString(db.lastError())));

@@ -23,7 +23,11 @@ struct HiveFile {
     // Opens the store at path, creating it with the given root keys when
     // missing. Returns false with *error naming the file and the problem; a
     // file that is not a usable store is never written to.
-    bool open(const QString& path, const std::vector<std::string>& rootNames, QString* error);
+    // With building set, the file is a new store being built in a folder
+    // of its own (NewStore): this connection holds it exclusively, with the
+    // rollback journal in memory and no flush (NewStore flushes the finished
+    // files), so nothing is written twice.
+    bool open(const QString& path, const std::vector<std::string>& rootNames, QString* error, bool building = false);
 };
 
 // "Registry store "<path>" <problem>".

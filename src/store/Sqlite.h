@@ -59,6 +59,9 @@ public:
     std::int64_t columnInt(int column) const;
     std::string columnText(int column) const;
     std::string columnBlob(int column) const;
+    // The same without a copy: valid until the next step() or reset().
+    std::string_view columnTextView(int column) const;
+    std::string_view columnBlobView(int column) const;
 
 private:
     sqlite3_stmt* stmt_ = nullptr;

@@ -10,10 +10,10 @@
 namespace orv::store {
 
 std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vector<std::string>& rootNames,
-                                             QString* error)
+                                             QString* error, bool building)
 {
     std::unique_ptr<SqliteHive> hive(new SqliteHive);
-    if (!hive->file_.open(path, rootNames, error))
+    if (!hive->file_.open(path, rootNames, error, building))
         return nullptr;
     if (!hive->sql_.prepare(hive->file_.db)) {
         *error = describeStoreProblem(path, QStringLiteral("has an unexpected layout: %1")
@@ -21,7 +21,9 @@ std::unique_ptr<SqliteHive> SqliteHive::open(const QString& path, const std::vec
         return nullptr;
     }
     hive->transactions_.setWritable(hive->file_.writable);
-    if (hive->file_.writable)
+    // A store being built has no write-ahead log to watch (and is its
+    // connection's alone).
+    if (hive->file_.writable && !building)
         hive->cache_.watch(hive->file_.db);
     return hive;
 }

@@ -29,8 +29,9 @@ public:
 
     // Opens (creating when missing) the file at path with the given root
     // keys. Returns null with *error naming the file and the problem.
+    // building: a new store being built (HiveFile::open).
     static std::unique_ptr<SqliteHive> open(const QString& path, const std::vector<std::string>& rootNames,
-                                            QString* error);
+                                            QString* error, bool building = false);
 
     SqliteHive(const SqliteHive&) = delete;
     SqliteHive& operator=(const SqliteHive&) = delete;
@@ -52,6 +53,8 @@ public:
     LONG setValues(std::int64_t key, std::span<const platform::ValueWrite> values, std::size_t& failed);
     LONG deleteValue(std::int64_t key, std::string_view name);
     LONG subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<platform::SubKeyValue>& out);
+    LONG subKeysWithValues(std::int64_t key, std::span<const std::string_view> valueNames,
+                           const platform::SubKeyValuesVisitor& visit);
     // The subtree read in one consistent view (HiveTreeWalk).
     LONG walkTree(std::int64_t key, const platform::TreeVisitor& visit, std::string* failedPath);
 

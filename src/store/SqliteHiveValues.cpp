@@ -168,6 +168,64 @@ LONG SqliteHive::subKeysWithValue(std::int64_t key, std::string_view valueName, 
     return rc == SQLITE_DONE ? ERROR_SUCCESS : registryStatus(rc);
 }
 
+// One query for the whole list, each subkey's values read by the primary
+// key's range and only those asked for kept; the caches are neither used nor
+// filled, as the rows are read once.
+LONG SqliteHive::subKeysWithValues(std::int64_t key, std::span<const std::string_view> valueNames,
+                                   const platform::SubKeyValuesVisitor& visit)
+{
+    if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
+        return status;
+    std::vector<std::string> folds;
+    folds.reserve(valueNames.size());
+    std::string sql = "SELECT k.id, k.name, v.fold, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id";
+    for (std::size_t i = 0; i < valueNames.size(); ++i) {
+        folds.push_back(platform::foldName(valueNames[i]));
+        sql += (i ? ", ?" : " AND +v.fold IN (?") + std::to_string(i + 2);
+    }
+    sql += valueNames.empty() ? " AND 0" : ")";
+    sql += " WHERE k.parent = ?1 ORDER BY k.fold";
+    sqlite::Statement query;
+    if (const int rc = query.prepare(file_.db, sql.c_str()); rc != SQLITE_OK)
+        return registryStatus(rc);
+    query.bind(1, key);
+    for (std::size_t i = 0; i < folds.size(); ++i)
+        query.bindText(int(i + 2), folds[i]);
+
+    // A subkey's rows come one after another; it is handed over after its last.
+    std::vector<platform::ValueRead> values(valueNames.size());
+    std::vector<std::string> data(valueNames.size());
+    std::string name;
+    std::int64_t current = 0;
+    bool pending = false;
+    int rc;
+    while ((rc = query.step()) == SQLITE_ROW) {
+        const std::int64_t id = query.columnInt(0);
+        if (!pending || id != current) {
+            if (pending && !visit(name, values))
+                return ERROR_SUCCESS;
+            current = id;
+            pending = true;
+            name = query.columnTextView(1);
+            std::fill(values.begin(), values.end(), platform::ValueRead{});
+        }
+        if (query.columnIsNull(2))
+            continue;
+        const std::string_view fold = query.columnTextView(2);
+        for (std::size_t i = 0; i < folds.size(); ++i) {
+            if (folds[i] == fold) {
+                data[i] = query.columnBlobView(4);
+                values[i] = platform::ValueRead{ERROR_SUCCESS, static_cast<DWORD>(query.columnInt(3)), data[i]};
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        return registryStatus(rc);
+    if (pending)
+        visit(name, values);
+    return ERROR_SUCCESS;
+}
+
 LONG SqliteHive::walkTree(std::int64_t key, const platform::TreeVisitor& visit, std::string* failedPath)
 {
     HiveTransactions::ReadScope view(transactions_);

@@ -35,7 +35,7 @@ constexpr std::array<RootSpec, 7> kRoots{{
 
 class SqliteRegistry final : public platform::RegistryBackend {
 public:
-    bool open(const QString& folder, QString* error)
+    bool open(const QString& folder, QString* error, bool building = false)
     {
         const QString files[2] = {QDir(folder).filePath(QString::fromLatin1(kMachineStoreFile)),
                                   QDir(folder).filePath(QString::fromLatin1(kUserStoreFile))};
@@ -45,7 +45,7 @@ public:
                 if (root.hive == hive)
                     roots.emplace_back(root.name);
             }
-            hives_[hive] = SqliteHive::open(files[hive], roots, error);
+            hives_[hive] = SqliteHive::open(files[hive], roots, error, building);
             if (!hives_[hive])
                 return false;
         }
@@ -124,6 +124,12 @@ public:
         return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValue(key.id, valueName, out); });
     }
 
+    LONG subKeysWithValues(platform::KeyRef key, std::span<const std::string_view> valueNames,
+                           const platform::SubKeyValuesVisitor& visit) override
+    {
+        return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValues(key.id, valueNames, visit); });
+    }
+
     LONG setValues(platform::KeyRef key, std::span<const platform::ValueWrite> values, std::size_t& failed) override
     {
         return withHive(key, [&](SqliteHive& hive) { return hive.setValues(key.id, values, failed); });
@@ -191,6 +197,15 @@ std::shared_ptr<platform::RegistryBackend> openSqliteRegistry(const QString& fol
     QString ignored;
     auto registry = std::make_shared<SqliteRegistry>();
     if (!registry->open(folder, error ? error : &ignored))
+        return nullptr;
+    return registry;
+}
+
+std::shared_ptr<platform::RegistryBackend> openNewSqliteRegistry(const QString& folder, QString* error)
+{
+    QString ignored;
+    auto registry = std::make_shared<SqliteRegistry>();
+    if (!registry->open(folder, error ? error : &ignored, true))
         return nullptr;
     return registry;
 }

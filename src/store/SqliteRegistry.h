@@ -15,6 +15,11 @@ namespace orv::store {
 // opened or is not a store of this program.
 std::shared_ptr<platform::RegistryBackend> openSqliteRegistry(const QString& folder, QString* error);
 
+// Opens a new store being built in folder, a folder of its own (NewStore
+// builds it; the connection holds the files exclusively and writes each page
+// once, without a write-ahead log).
+std::shared_ptr<platform::RegistryBackend> openNewSqliteRegistry(const QString& folder, QString* error);
+
 inline constexpr const char* kMachineStoreFile = "machine.db";
 inline constexpr const char* kUserStoreFile = "user.db";
 

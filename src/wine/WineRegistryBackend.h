@@ -50,6 +50,8 @@ public:
     LONG deleteValue(platform::KeyRef key, std::string_view name) override;
     LONG subKeysWithValue(platform::KeyRef key, std::string_view valueName,
                           std::vector<platform::SubKeyValue>& out) override;
+    LONG subKeysWithValues(platform::KeyRef key, std::span<const std::string_view> valueNames,
+                           const platform::SubKeyValuesVisitor& visit) override;
     LONG setValues(platform::KeyRef key, std::span<const platform::ValueWrite> values, std::size_t& failed) override;
     LONG beginTransaction() override;
     LONG commitTransaction() override;

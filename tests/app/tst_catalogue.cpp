@@ -60,6 +60,7 @@ private slots:
     void newRefreshRebuildsInDetailsView();
     void listStartsSortedByDisplayName();
     void readingIsSeparateFromTheWidget();
+    void catalogueReadsAsReadRegValue();
     void windowLooks();
 
 private:
@@ -238,6 +239,62 @@ void TestCatalogue::readingIsSeparateFromTheWidget()
     QCOMPARE(listed[0].DisplayName, QStringLiteral("One"));
     QCOMPARE(listed[1].subItems(), (QStringList{NA, "k2", "P2", NA, NA, NA, NA}));
     QCOMPARE(QString::fromUtf8(listOutput()), QStringLiteral("k1|||One\nk2|||Two\n"));
+}
+
+// The catalogue reads all entries in one registry call; each entry's values
+// must come out as ReadRegValue, one call per value, reads them: names in
+// another case, text without its NUL, bytes after a NUL, bytes that are no
+// UTF-8, types that are no text, a key whose name does not come back as
+// stored.
+void TestCatalogue::catalogueReadsAsReadRegValue()
+{
+    const struct {
+        const char* key;
+        const char* value;
+        DWORD type;
+        std::string data;
+    } values[] = {
+        {"plain", "DisplayName", REG_SZ, std::string("Plain\0", 6)},
+        {"plain", "PUBLISHER", REG_SZ, std::string("Upper-case name\0", 16)},
+        {"plain", "uninstallstring", REG_EXPAND_SZ, "no NUL at the end"},
+        {"odd", "DisplayName", REG_SZ, std::string("before\0after\0", 13)},
+        {"odd", "Publisher", REG_BINARY, std::string("\xFF\xFE\x41", 3)},
+        {"odd", "DisplayVersion", REG_SZ, "\xC3\xA9t\xC3\xA9\0"},
+        {"odd", "HelpLink", REG_MULTI_SZ, std::string("one\0two\0\0", 9)},
+        {"odd", "Contact", REG_QWORD, std::string("\x31\x32\0\0\0\0\0\0", 8)},
+        {"odd", "Unrelated", REG_SZ, std::string("not read\0", 9)},
+        {"not \xFF UTF-8", "DisplayName", REG_SZ, std::string("Latin-1 key\0", 12)},
+        {"not \xC3\xBF UTF-8", "DisplayName", REG_SZ, std::string("The same name in UTF-8\0", 23)},
+    };
+    int written = 0;
+    for (const auto& v : values) {
+        HKEY key = 0;
+        const QByteArray path = (test::kUninstall + u'\\').toUtf8() + v.key;
+        if (RegCreateKeyA(HKEY_LOCAL_MACHINE, path.constData(), &key) != ERROR_SUCCESS)
+            continue;  // a registry that refuses a name that is no UTF-8
+        QCOMPARE(RegSetValueExA(key, v.value, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
+                                DWORD(v.data.size())),
+                 ERROR_SUCCESS);
+        RegCloseKey(key);
+        ++written;
+    }
+    QVERIFY(written >= 9);
+    QVERIFY(test::createKey(HKEY_LOCAL_MACHINE, test::kUninstall + QStringLiteral("\\plain\\below")));
+
+    QString keyPath;
+    QStringList names;
+    LoadUninstallKeys(keyPath, names);
+    const QList<product::UninstallEntry> all = ReadCatalogue();
+    QCOMPARE(all.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const product::UninstallEntry one = ReadUninstallEntry(keyPath, names[i]);
+        QCOMPARE(all[i].RegistryName, one.RegistryName);
+        QCOMPARE(all[i].shownFields(), one.shownFields());
+    }
+    const product::UninstallEntry& odd = all[names.indexOf(QStringLiteral("odd"))];
+    QCOMPARE(odd.DisplayName, QStringLiteral("before"));
+    QCOMPARE(odd.DisplayVersion, QStringLiteral("\u00e9t\u00e9"));
+    QCOMPARE(odd.Contact, QStringLiteral("12"));
 }
 
 void TestCatalogue::windowLooks()

@@ -67,6 +67,13 @@ if [ "$with_man" = 1 ]; then
   for name in orvintale-uninstaller orvintale-reg orvintale-reg-import; do expected+=("usr/share/man/man1/$name.1.gz"); done
 fi
 listing=$(dpkg-deb -c "$deb")
+# The program's windows, a library it loads from its own folder under
+# /usr/lib (with the multiarch folder in a build for /usr, without one in a
+# build for another prefix).
+windows=$(awk '{sub(/^\.\//, "", $6); print $6}' <<<"$listing" |
+  grep -E '^usr/lib/([a-z0-9_]+-linux-gnu[a-z0-9_]*/)?orvintale-uninstaller/orvintale-uninstaller-windows\.so$')
+[ -n "$windows" ] || fail "the package lacks the program's windows (usr/lib/.../orvintale-uninstaller/orvintale-uninstaller-windows.so)"
+expected+=($windows)
 actual=$(awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' <<<"$listing" | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 if [ "$actual" != "$wanted" ]; then
@@ -92,6 +99,14 @@ for program in orvintale-uninstaller orvintale-reg orvintale-reg-import; do
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$binary" --version 2>&1)
   [ "$out" = "$program (Orvintale Uninstaller) $version" ] || fail "$program --version says: $out"
 done
+[ -z "$windows" ] || ! file -b "$root/$windows" | grep -q 'not stripped' || fail "$windows is not stripped"
+# The front finds and loads its windows where the package puts them
+# (--leftovers runs in the windows' library; with nothing removed it prints
+# nothing and ends with 0).
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ORVINTALE_REGISTRY="$scratch/store" \
+  ORVINTALE_HOME="$scratch/home" "$root/usr/bin/orvintale-uninstaller" --leftovers 2>&1)
+status=$?
+[ "$status" = 0 ] && [ -z "$out" ] || fail "orvintale-uninstaller --leftovers from the package ended with $status: $out"
 for desktop in "$root"/usr/share/applications/*.desktop; do
   exec_line=$(sed -n 's/^Exec=//p' "$desktop")
   [ -e "$root/usr/bin/${exec_line%% *}" ] || fail "$(basename "$desktop") starts ${exec_line%% *}, which the package lacks"

@@ -92,6 +92,32 @@ QStringList valueDump(HKEY key)
     return lines;
 }
 
+// RegEnumKeysWithValuesA's answer split by value name: for each name, the
+// subkeys with that value, as RegEnumKeysWithValueA gives them; at most
+// limit subkeys (the visitor then ends the call).
+std::vector<std::vector<orv::platform::SubKeyValue>> subKeysWithValues(HKEY key, const std::vector<std::string>& names,
+                                                                      LONG& status, std::size_t limit = SIZE_MAX)
+{
+    std::vector<std::string_view> views(names.begin(), names.end());
+    std::vector<std::vector<orv::platform::SubKeyValue>> byName(names.size());
+    std::size_t visited = 0;
+    status = orv::regapi::RegEnumKeysWithValuesA(
+        key, views, [&](std::string_view name, std::span<const orv::platform::ValueRead> values) {
+            if (values.size() != names.size())
+                return false;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                orv::platform::SubKeyValue entry{std::string(name), values[i].status, REG_NONE, {}};
+                if (values[i].status == ERROR_SUCCESS) {
+                    entry.type = values[i].type;
+                    entry.data = std::string(values[i].data);
+                }
+                byName[i].push_back(std::move(entry));
+            }
+            return ++visited < limit;
+        });
+    return byName;
+}
+
 QStringList describe(const std::vector<orv::platform::SubKeyValue>& entries)
 {
     QStringList lines;
@@ -426,10 +452,30 @@ private slots:
         QCOMPARE(orv::regapi::RegEnumKeysWithValueA(list, valueName.constData(), bulk), ERROR_SUCCESS);
         QCOMPARE(describe(bulk), expected);
 
+        // Several names at once, the same name twice among them: each as
+        // if asked alone; a visitor that stops ends the call there.
+        const std::vector<std::string> names = {valueName.toStdString(), "OTHER", "", "missing",
+                                                valueName.toStdString()};
+        std::vector<QStringList> alone;
+        for (const std::string& name : names)
+            alone.push_back(describe(subKeysWithValueOneByOne(list, name.c_str())));
+        auto checkSeveral = [&] {
+            LONG status = -1;
+            const auto several = subKeysWithValues(list, names, status);
+            QCOMPARE(status, ERROR_SUCCESS);
+            for (std::size_t i = 0; i < names.size(); ++i)
+                QCOMPARE(describe(several[i]), alone[i]);
+            const auto firstTwo = subKeysWithValues(list, names, status, 2);
+            QCOMPARE(status, ERROR_SUCCESS);
+            QCOMPARE(describe(firstTwo[0]), alone[0].mid(0, 2));
+        };
+        checkSeveral();
+
         orv::regapi::setRegistry(std::make_shared<orv::test::ForwardingBackend>(orv::regapi::registry()));
         std::vector<orv::platform::SubKeyValue> byDefault;
         QCOMPARE(orv::regapi::RegEnumKeysWithValueA(list, valueName.constData(), byDefault), ERROR_SUCCESS);
         QCOMPARE(describe(byDefault), expected);
+        checkSeveral();
         RegCloseKey(list);
     }
 
@@ -442,10 +488,18 @@ private slots:
         QCOMPARE(orv::regapi::RegEnumKeysWithValueA(list, "v", entries), ERROR_ACCESS_DENIED);
         QCOMPARE(orv::regapi::RegEnumKeysWithValueA(0x1234, "v", entries), ERROR_INVALID_HANDLE);
         QVERIFY(entries.empty());
+        const std::string_view names[] = {"v"};
+        int visits = 0;
+        const auto count = [&](std::string_view, std::span<const orv::platform::ValueRead>) { return ++visits > 0; };
+        QCOMPARE(orv::regapi::RegEnumKeysWithValuesA(list, names, count), ERROR_ACCESS_DENIED);
+        QCOMPARE(visits, 0);
         RegCloseKey(list);
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "List\\Entry", 0, KEY_READ, &list), ERROR_SUCCESS);
         QCOMPARE(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "List\\Entry"), ERROR_SUCCESS);
         QCOMPARE(orv::regapi::RegEnumKeysWithValueA(list, "v", entries), ERROR_KEY_DELETED);
+        LONG status = -1;
+        subKeysWithValues(list, {"v"}, status);
+        QCOMPARE(status, ERROR_KEY_DELETED);
         RegCloseKey(list);
     }
 

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -309,6 +310,68 @@ private slots:
         const QString out = path(QStringLiteral("out.reg"));
         QCOMPARE(run({QStringLiteral("/E"), out, QStringLiteral("HKCU\\Software\\A")}).exitCode, 0);
         QCOMPARE(run({QStringLiteral("/E"), out, QStringLiteral("HKCU\\Software\\C")}).exitCode, 1);
+    }
+
+    // An import that creates the store builds it beside its folder and
+    // moves it into place at the end: killed at any moment, it leaves no
+    // store or the whole import, never part of it; the next import removes
+    // what the killed one left aside.
+    void killedImportIntoANewStoreLeavesNoneOrAll()
+    {
+        QByteArray text = "REGEDIT4\r\n";
+        for (int i = 0; i < 6000; ++i) {
+            text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Many\\Key" + QByteArray::number(i) + "]\r\n";
+            text += "\"DisplayName\"=\"Program " + QByteArray::number(i) + "\"\r\n\"Size\"=dword:0000" +
+                    QByteArray::number(1000 + i) + "\r\n\"HKCU too\"=hex:01,02,03\r\n";
+        }
+        text += "[HKEY_CURRENT_USER\\Software\\Last]\r\n\"v\"=\"the end\"\r\n";
+        const QString in = path(QStringLiteral("many.reg"));
+        QVERIFY(writeFile(in, text));
+        auto exported = [&](const QString& store, const QString& key) {
+            const QString out = path(QStringLiteral("out.reg"));
+            QFile::remove(out);
+            return run({QStringLiteral("/E"), out, key}, store).exitCode == 0 ? readFile(out) : QByteArray();
+        };
+        const QString reference = path(QStringLiteral("reference"));
+        QCOMPARE(run({QStringLiteral("/S"), in}, reference).exitCode, 0);
+        const QByteArray wholeMachine = exported(reference, QStringLiteral("HKLM\\SOFTWARE\\Many"));
+        const QByteArray wholeUser = exported(reference, QStringLiteral("HKCU\\Software\\Last"));
+        QVERIFY(!wholeMachine.isEmpty() && !wholeUser.isEmpty());
+
+        int none = 0, all = 0;
+        const int delays[] = {0, 5, 10, 20, 30, 45, 60, 80, 110, 150};
+        for (int delayMs : delays) {
+            const QString store = path(QStringLiteral("store-%1").arg(delayMs));
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("ORVINTALE_REGISTRY"), store);
+            p.setProcessEnvironment(env);
+            p.start(kTool, {QStringLiteral("/S"), in});
+            QVERIFY(p.waitForStarted());
+            QThread::msleep(static_cast<unsigned long>(delayMs));
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished(30000));
+            if (QFileInfo::exists(store + QStringLiteral("/machine.db"))) {
+                ++all;
+                QCOMPARE(exported(store, QStringLiteral("HKLM\\SOFTWARE\\Many")), wholeMachine);
+                QCOMPARE(exported(store, QStringLiteral("HKCU\\Software\\Last")), wholeUser);
+            } else {
+                ++none;
+                QVERIFY(!QFileInfo::exists(store + QStringLiteral("/user.db")));
+            }
+        }
+        qInfo("killed imports: %d left no store, %d the whole import", none, all);
+        QVERIFY(none > 0);  // the kill came while building at least once
+        // The next import finds no store where none was left, builds one, and
+        // removes the folder the killed one left aside.
+        for (int delayMs : delays) {
+            const QString store = path(QStringLiteral("store-%1").arg(delayMs));
+            if (QFileInfo::exists(store + QStringLiteral("/machine.db")))
+                continue;
+            QCOMPARE(run({QStringLiteral("/S"), in}, store).exitCode, 0);
+            QCOMPARE(exported(store, QStringLiteral("HKLM\\SOFTWARE\\Many")), wholeMachine);
+        }
+        QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("*.build-*")}, QDir::AllEntries), QStringList());
     }
 
     void unusableStore()

@@ -3,6 +3,7 @@
 // and a change interrupted by a kill leaves nothing behind.
 #include "regapi/CurrentRegistry.h"
 #include "regapi/RegistryApi.h"
+#include "store/NewStore.h"
 #include "store/SqliteRegistry.h"
 #include "support/RegistryFixtures.h"
 #include "support/ScopedEnv.h"
@@ -373,6 +374,76 @@ private slots:
         QCOMPARE(integrity(dir.filePath("machine.db")), QString("ok"));
         QVERIFY(orv::regapi::useRegistryFolder(dir.path()));
         QCOMPARE(dumpAll(), before);
+    }
+
+    // A store that does not exist yet is built beside its folder and moved
+    // into place whole; where a store appeared meanwhile, the built one is
+    // dropped and the other left as it is; what a build of a process that
+    // has ended left behind is removed by the next build.
+    void newStoreIsBuiltBesideAndMovedIntoPlace()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("registry"));
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished(10000));
+        const QString leftBuild = folder + QStringLiteral(".build-%1").arg(endedPid);
+        QVERIFY(QDir().mkpath(leftBuild));
+        QVERIFY(orv::store::NewStore::missing(folder));
+        {
+            orv::store::NewStore store;
+            QString error;
+            auto registry = store.begin(folder, &error);
+            QVERIFY2(registry, qPrintable(error));
+            QVERIFY(!QFileInfo::exists(leftBuild));
+            orv::regapi::setRegistry(registry);
+            QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Built", "DisplayName", "built"));
+            QVERIFY(orv::test::setString(HKEY_CURRENT_USER, "Software\\Built", "v", "user"));
+            QVERIFY(!QFileInfo::exists(folder));  // nothing in place while it is built
+            QVERIFY(!store.publish(&error));      // still open: refused, and the build dropped
+            orv::regapi::setRegistry(nullptr);
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+        {
+            orv::store::NewStore store;
+            QString error;
+            auto registry = store.begin(folder, &error);
+            QVERIFY2(registry, qPrintable(error));
+            orv::regapi::setRegistry(std::move(registry));
+            QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Built", "DisplayName", "built"));
+            QVERIFY(orv::test::setString(HKEY_CURRENT_USER, "Software\\Built", "v", "user"));
+            orv::regapi::setRegistry(nullptr);
+            QVERIFY2(store.publish(&error), qPrintable(error));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"registry"});
+        QVERIFY(!orv::store::NewStore::missing(folder));
+        QCOMPARE(integrity(QDir(folder).filePath("machine.db")), QString("ok"));
+        QCOMPARE(integrity(QDir(folder).filePath("user.db")), QString("ok"));
+        QVERIFY(orv::regapi::useRegistryFolder(folder));
+        QCOMPARE(orv::test::readString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Built", "DisplayName"), std::optional<QString>("built"));
+        QCOMPARE(orv::test::readString(HKEY_CURRENT_USER, "Software\\Built", "v"), std::optional<QString>("user"));
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Later", "v", "written in WAL mode"));
+        orv::regapi::setRegistry(nullptr);
+
+        // A store that appears while another is built wins.
+        const QString other = dir.filePath(QStringLiteral("other"));
+        orv::store::NewStore store;
+        QString error;
+        auto registry = store.begin(other, &error);
+        QVERIFY2(registry, qPrintable(error));
+        orv::regapi::setRegistry(std::move(registry));
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Built", "DisplayName", "mine"));
+        orv::regapi::setRegistry(nullptr);
+        QVERIFY(orv::regapi::useRegistryFolder(other));
+        QVERIFY(orv::test::setString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Theirs", "DisplayName", "theirs"));
+        QVERIFY(!store.publish(&error));
+        QCOMPARE(orv::test::readString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Theirs", "DisplayName"), std::optional<QString>("theirs"));
+        QCOMPARE(orv::test::readString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Built", "DisplayName"), std::nullopt);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.build-*")}, QDir::AllEntries), QStringList());
     }
 };
 

@@ -393,6 +393,31 @@ private slots:
                 QCOMPARE(bulk[i].data, data);
             }
         }
+        // Several values of each subkey at once.
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.toUtf8().constData(), 0, KEY_READ, &handle), ERROR_SUCCESS);
+        const std::string_view valueNames[] = {"displayname", "UninstallString", "SystemComponent", "Missing"};
+        int visited = 0;
+        QCOMPARE(orv::regapi::RegEnumKeysWithValuesA(
+                     handle, valueNames,
+                     [&](std::string_view name, std::span<const orv::platform::ValueRead> values) {
+                         if (visited >= names.size() || QString::fromUtf8(name.data(), qsizetype(name.size())) != names[visited])
+                             return false;
+                         for (std::size_t v = 0; v < std::size(valueNames); ++v) {
+                             DWORD type = 0;
+                             std::string data;
+                             const bool found = readValue(HKEY_LOCAL_MACHINE, (key + "\\" + names[visited]).toUtf8(),
+                                                          QByteArray(valueNames[v].data(), qsizetype(valueNames[v].size())),
+                                                          type, data);
+                             if ((values[v].status == ERROR_SUCCESS) != found ||
+                                 (found && (values[v].type != type || values[v].data != data)))
+                                 return false;
+                         }
+                         ++visited;
+                         return true;
+                     }),
+                 ERROR_SUCCESS);
+        RegCloseKey(handle);
+        QCOMPARE(visited, names.size());
     }
 
     void valuesWrittenTogetherLandWhereTheEntryLives()

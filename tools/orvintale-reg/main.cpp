@@ -10,6 +10,7 @@
 
 #include "regapi/CurrentRegistry.h"
 #include "regfile/RegFileStore.h"
+#include "store/NewStore.h"
 #include "store/SqliteRegistry.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,60 @@ bool openStore(const QString& winePrefix)
         printError(QStringLiteral("cannot open the registry store in %1: %2").arg(folder, error));
         return false;
     }
+    return true;
+}
+
+// Imports the files one after another, each as one change, into the
+// current registry; stops at the first that fails. Messages go to out (what
+// standard output gets) and err.
+int importFiles(const QStringList& files, bool silent, QStringList& out, QStringList& err)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString error;
+        if (!orv::regfile::importRegFile(files[i], &error)) {
+            err.append(error);
+            if (i + 1 < files.size())
+                err.append(QStringLiteral("not imported: the %1 file(s) after %2").arg(files.size() - i - 1).arg(files[i]));
+            return kExitFailed;
+        }
+        if (!silent)
+            out.append(QStringLiteral("Imported %1").arg(files[i]));
+    }
+    return kExitOk;
+}
+
+int printed(int status, const QStringList& out, const QStringList& err)
+{
+    for (const QString& line : out)
+        std::printf("%s\n", qPrintable(line));
+    for (const QString& line : err)
+        printError(line);
+    return status;
+}
+
+// Where the store does not exist yet, the import builds it whole beside its
+// folder and moves it into place at the end (store/NewStore.h): each page is
+// written once. False when that could not be done (the store appeared
+// meanwhile, or the new one could not be begun or moved into place); the
+// files are then imported into the store as it is, as if this had not been
+// tried.
+bool importIntoNewStore(const QStringList& files, bool silent, int& status)
+{
+    const QString folder = orv::store::defaultRegistryFolder();
+    if (!orv::store::NewStore::missing(folder))
+        return false;
+    orv::store::NewStore store;
+    QString error;
+    auto registry = store.begin(folder, &error);
+    if (!registry)
+        return false;
+    orv::regapi::setRegistry(std::move(registry));
+    QStringList out, err;
+    status = importFiles(files, silent, out, err);
+    orv::regapi::setRegistry(nullptr);
+    if (!store.publish(&error))
+        return false;
+    printed(status, out, err);
     return true;
 }
 
@@ -153,18 +208,12 @@ int main(int argc, char** argv)
         printError(QStringLiteral("no file to import: orvintale-reg [/S] <file>..."));
         return kExitUsage;
     }
+    int status = kExitOk;
+    if (winePrefix.isEmpty() && importIntoNewStore(args, silent, status))
+        return status;
     if (!openStore(winePrefix))
         return kExitFailed;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString error;
-        if (!orv::regfile::importRegFile(args[i], &error)) {
-            printError(error);
-            if (i + 1 < args.size())
-                printError(QStringLiteral("not imported: the %1 file(s) after %2").arg(args.size() - i - 1).arg(args[i]));
-            return kExitFailed;
-        }
-        if (!silent)
-            std::printf("Imported %s\n", qPrintable(args[i]));
-    }
-    return kExitOk;
+    QStringList out, err;
+    status = importFiles(args, silent, out, err);
+    return printed(status, out, err);
 }

@@ -1,0 +1,182 @@
+// The program's windows, as a library that the program's front (main.cpp)
+// loads when it needs more than Qt Core: with no argument of its own the
+// program starts normally (splash window, then the login gate or the main
+// window); Qt's own options (-platform, -style, -display, ...) are taken by
+// Qt. "--list" prints the main list's rows without opening a window (not
+// while password protection is on); "--leftovers" prints what programs
+// removed earlier left behind, and "--leftovers --trash" moves it to the
+// trash (neither while password protection is on); "--wine-prefix DIR"
+// works on that Wine prefix, and without a folder first asks which one;
+// "--help" and "--version" print those; anything else prints the usage.
+// The front handles the list, the help, the version and the usage itself
+// where no Qt option may stand among the arguments; everything else comes
+// here with the arguments unchanged.
+
+#include "app/CommandLineMode.h"
+#include "app/FrmSplash.h"
+#include "app/FrmWinePrefix.h"
+#include "app/LeftoversCommand.h"
+#include "app/WindowsEntry.h"
+#include "app/OrvVersion.h"
+#include "platform/MessageBox.h"
+#include "regapi/CurrentRegistry.h"
+#include "ui/UiPlatform.h"
+#include "wine/WineShell.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void setIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
+}
+
+// Opens the registry store, or the registry of the Wine prefix when one is
+// given (whose commands then run through Wine in the prefix); on failure
+// returns the message.
+QString openStore(const QString& winePrefix)
+{
+    if (!winePrefix.isEmpty()) {
+        QString error;
+        if (!orv::regapi::useWinePrefix(winePrefix, &error))
+            return orv::app::prefixErrorText(winePrefix, error);
+        orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(winePrefix));
+        return {};
+    }
+    orv::regapi::registry();
+    const QString error = orv::regapi::registryError();
+    return error.isEmpty() ? error : orv::app::storeErrorText(error);
+}
+
+int usage()
+{
+    std::fputs(orv::app::kUsage, stderr);
+    return orv::app::kUsageStatus;
+}
+
+// Opens the registry for a mode that shows no window: 0, or the exit status
+// after saying why on standard error (a registry that cannot be opened;
+// password protection on, since what these modes print is the program's own).
+int openForConsole(const QString& winePrefix)
+{
+    const QString error = openStore(winePrefix);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
+        return orv::app::kStoreFailedStatus;
+    }
+    if (!orv::app::listAllowed()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
+        return orv::app::kProtectedStatus;
+    }
+    return 0;
+}
+
+// Prints the main list's rows, unless password protection is on; the
+// application object exists.
+int printList(const QString& winePrefix)
+{
+    if (const int status = openForConsole(winePrefix))
+        return status;
+    const QByteArray out = orv::app::listOutput();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+}
+
+// Prints the leftovers of programs removed earlier, or moves them to the
+// trash, unless password protection is on; the application object exists.
+int printLeftovers(const QString& winePrefix, bool trash)
+{
+    if (const int status = openForConsole(winePrefix))
+        return status;
+    const orv::app::LeftoversRun run = orv::app::leftoversOutput(trash);
+    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+    std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
+    if (std::fflush(stdout) != 0)
+        return orv::app::kStoreFailedStatus;
+    return run.status;
+}
+
+// The modes that need no window, run with the application object there.
+bool isConsoleMode(orv::app::RunMode mode)
+{
+    using orv::app::RunMode;
+    return mode == RunMode::List || mode == RunMode::Leftovers || mode == RunMode::LeftoversToTrash;
+}
+
+int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
+{
+    using orv::app::RunMode;
+    return mode == RunMode::List ? printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
+}
+
+}  // namespace
+
+int orvintaleWindowsMain(int argc, char** argv)
+{
+    using orv::app::RunMode;
+    QStringList arguments = argumentsOf(argc, argv);
+    QString winePrefix;
+    bool choosePrefix = false;
+    if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
+        return usage();
+    const RunMode mode = orv::app::runModeFor(arguments);
+    if (mode == RunMode::Help) {
+        std::fputs(orv::app::kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+    }
+    if (mode == RunMode::Version) {
+        std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
+        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+    }
+    if (isConsoleMode(mode)) {
+        if (choosePrefix)
+            return usage();
+        // No window: no display needed.
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        return runConsoleMode(mode, winePrefix);
+    }
+    // Qt's own options go to Qt first; the program's rule applies to the rest.
+    // Without any, a wrong argument gets the usage at once, display or not.
+    if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
+        return usage();
+
+    QApplication app(argc, argv);
+    setIdentity();
+    QStringList remaining = QCoreApplication::arguments().mid(1);
+    orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
+    const RunMode remainingMode = orv::app::runModeFor(remaining);
+    if (isConsoleMode(remainingMode))
+        return choosePrefix ? usage() : runConsoleMode(remainingMode, winePrefix);
+    if (remainingMode != RunMode::Windows)  // help and version were taken before the application object
+        return usage();
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
+    orv::ui::installUiPlatform();
+    if (choosePrefix) {
+        winePrefix = orv::app::chooseWinePrefix(QDir::homePath());
+        if (winePrefix.isEmpty())
+            return 0;
+    }
+    const QString error = openStore(winePrefix);
+    if (!error.isEmpty()) {
+        orv::platform::MsgBox(error, orv::platform::MsgButtons::Ok,
+                              orv::platform::MsgIcon::Critical);
+        return 1;
+    }
+    orv::app::Main();
+    return app.exec();
+}
