@@ -1,5 +1,6 @@
 #include "store/NewStore.h"
 
+#include "platform/ProgramFolder.h"
 #include "store/SqliteRegistry.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ bool NewStore::missing(const QString& folder)
 std::shared_ptr<platform::RegistryBackend> NewStore::begin(const QString& folder, QString* error)
 {
     folder_ = QFileInfo(folder).absoluteFilePath();
-    if (!QDir().mkpath(QFileInfo(folder_).absolutePath())) {
+    if (!platform::makePrivateFolder(QFileInfo(folder_).absolutePath())) {
         *error = QStringLiteral("the folder of %1 cannot be made").arg(QDir::toNativeSeparators(folder_));
         return nullptr;
     }

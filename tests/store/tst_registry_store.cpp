@@ -124,15 +124,30 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), content.size());
     }
 
-    // The store made first in the default place leaves the program's folder
-    // above it private, as it would be had the program made it.
+    // The store made first in the default place (opened, or built aside by
+    // an import) leaves the program's folder above it private, as it would
+    // be had the program made it.
+    void defaultStoreFolderIsPrivate_data()
+    {
+        QTest::addColumn<bool>("builtAside");
+        QTest::newRow("opened") << false;
+        QTest::newRow("built aside") << true;
+    }
+
     void defaultStoreFolderIsPrivate()
     {
+        QFETCH(bool, builtAside);
         QTemporaryDir dir;
         orv::test::ScopedEnv data("XDG_DATA_HOME", dir.path().toUtf8());
         orv::test::ScopedEnv registry("ORVINTALE_REGISTRY", QByteArray());
         QString error;
-        QVERIFY2(orv::store::openSqliteRegistry(orv::store::defaultRegistryFolder(), &error), qPrintable(error));
+        if (builtAside) {
+            orv::store::NewStore store;
+            QVERIFY2(store.begin(orv::store::defaultRegistryFolder(), &error), qPrintable(error));
+            QVERIFY2(store.publish(&error), qPrintable(error));
+        } else {
+            QVERIFY2(orv::store::openSqliteRegistry(orv::store::defaultRegistryFolder(), &error), qPrintable(error));
+        }
         for (const char* folder : {"/orvintale-uninstaller", "/orvintale-uninstaller/registry"}) {
             struct stat st {};
             QCOMPARE(::stat(QFile::encodeName(dir.path() + QLatin1String(folder)).constData(), &st), 0);
