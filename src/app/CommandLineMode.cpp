@@ -1,8 +1,14 @@
 #include "app/CommandLineMode.h"
 
 #include "app/Catalogue.h"
+#include "app/OrvVersion.h"
 #include "protection/ProtectionFlag.h"
+#include "regapi/CurrentRegistry.h"
 #include "wine/WinePrefix.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
 
 namespace orv::app {
 
@@ -94,6 +100,70 @@ QString prefixErrorText(const QString& prefix, const QString& error)
                           "start.\n\n%2\n\nA Wine prefix is a folder that holds system.reg and user.reg (such as "
                           "~/.wine).")
         .arg(prefix, error);
+}
+
+QStringList programArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void setIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
+}
+
+int printUsage()
+{
+    std::fputs(kUsage, stderr);
+    return kUsageStatus;
+}
+
+int printHelp()
+{
+    std::fputs(kHelp, stdout);
+    return std::fflush(stdout) == 0 ? 0 : kStoreFailedStatus;
+}
+
+int printVersion()
+{
+    std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
+    return std::fflush(stdout) == 0 ? 0 : kStoreFailedStatus;
+}
+
+int openForConsole(const QString& winePrefix)
+{
+    QString error;
+    if (!winePrefix.isEmpty()) {
+        if (!regapi::useWinePrefix(winePrefix, &error))
+            error = prefixErrorText(winePrefix, error);
+    } else {
+        regapi::registry();
+        error = regapi::registryError();
+        if (!error.isEmpty())
+            error = storeErrorText(error);
+    }
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
+        return kStoreFailedStatus;
+    }
+    if (!listAllowed()) {
+        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(protectedListText()));
+        return kProtectedStatus;
+    }
+    return 0;
+}
+
+int printList(const QString& winePrefix)
+{
+    if (const int status = openForConsole(winePrefix))
+        return status;
+    const QByteArray out = listOutput();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : kStoreFailedStatus;
 }
 
 }  // namespace orv::app

@@ -88,4 +88,24 @@ QString protectedListText();
 QString storeErrorText(const QString& error);
 QString prefixErrorText(const QString& prefix, const QString& error);
 
+// What the program and its windows' library both do with their arguments.
+// The program's own arguments: argv without the program's name.
+QStringList programArguments(int argc, char** argv);
+// Names the application (name, version) once its object exists.
+void setIdentity();
+// Print the usage on standard error (kUsageStatus), the help or the version
+// on standard output (0; kStoreFailedStatus when it cannot be written).
+int printUsage();
+int printHelp();
+int printVersion();
+
+// Opens the registry of the Wine prefix, or the store when winePrefix is
+// empty, for a mode that shows no window: 0, or the exit status after
+// saying why on standard error (a registry that cannot be opened; password
+// protection on, since what these modes print is the program's own). The
+// application object exists.
+int openForConsole(const QString& winePrefix);
+// --list: opens the registry as above and prints the list's rows.
+int printList(const QString& winePrefix);
+
 }  // namespace orv::app

@@ -17,7 +17,6 @@
 #include "app/FrmWinePrefix.h"
 #include "app/LeftoversCommand.h"
 #include "app/WindowsEntry.h"
-#include "app/OrvVersion.h"
 #include "platform/MessageBox.h"
 #include "regapi/CurrentRegistry.h"
 #include "ui/UiPlatform.h"
@@ -30,20 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-QStringList argumentsOf(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
-void setIdentity()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
-}
 
 // Opens the registry store, or the registry of the Wine prefix when one is
 // given (whose commands then run through Wine in the prefix); on failure
@@ -62,45 +47,11 @@ QString openStore(const QString& winePrefix)
     return error.isEmpty() ? error : orv::app::storeErrorText(error);
 }
 
-int usage()
-{
-    std::fputs(orv::app::kUsage, stderr);
-    return orv::app::kUsageStatus;
-}
-
-// Opens the registry for a mode that shows no window: 0, or the exit status
-// after saying why on standard error (a registry that cannot be opened;
-// password protection on, since what these modes print is the program's own).
-int openForConsole(const QString& winePrefix)
-{
-    const QString error = openStore(winePrefix);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
-        return orv::app::kStoreFailedStatus;
-    }
-    if (!orv::app::listAllowed()) {
-        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
-        return orv::app::kProtectedStatus;
-    }
-    return 0;
-}
-
-// Prints the main list's rows, unless password protection is on; the
-// application object exists.
-int printList(const QString& winePrefix)
-{
-    if (const int status = openForConsole(winePrefix))
-        return status;
-    const QByteArray out = orv::app::listOutput();
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
-}
-
 // Prints the leftovers of programs removed earlier, or moves them to the
 // trash, unless password protection is on; the application object exists.
 int printLeftovers(const QString& winePrefix, bool trash)
 {
-    if (const int status = openForConsole(winePrefix))
+    if (const int status = orv::app::openForConsole(winePrefix))
         return status;
     const orv::app::LeftoversRun run = orv::app::leftoversOutput(trash);
     std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
@@ -120,7 +71,7 @@ bool isConsoleMode(orv::app::RunMode mode)
 int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
 {
     using orv::app::RunMode;
-    return mode == RunMode::List ? printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
+    return mode == RunMode::List ? orv::app::printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
 }
 
 }  // namespace
@@ -128,42 +79,38 @@ int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
 int orvintaleWindowsMain(int argc, char** argv)
 {
     using orv::app::RunMode;
-    QStringList arguments = argumentsOf(argc, argv);
+    QStringList arguments = orv::app::programArguments(argc, argv);
     QString winePrefix;
     bool choosePrefix = false;
     if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
-        return usage();
+        return orv::app::printUsage();
     const RunMode mode = orv::app::runModeFor(arguments);
-    if (mode == RunMode::Help) {
-        std::fputs(orv::app::kHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
-    }
-    if (mode == RunMode::Version) {
-        std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
-        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
-    }
+    if (mode == RunMode::Help)
+        return orv::app::printHelp();
+    if (mode == RunMode::Version)
+        return orv::app::printVersion();
     if (isConsoleMode(mode)) {
         if (choosePrefix)
-            return usage();
+            return orv::app::printUsage();
         // No window: no display needed.
         QCoreApplication app(argc, argv);
-        setIdentity();
+        orv::app::setIdentity();
         return runConsoleMode(mode, winePrefix);
     }
     // Qt's own options go to Qt first; the program's rule applies to the rest.
     // Without any, a wrong argument gets the usage at once, display or not.
     if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
-        return usage();
+        return orv::app::printUsage();
 
     QApplication app(argc, argv);
-    setIdentity();
+    orv::app::setIdentity();
     QStringList remaining = QCoreApplication::arguments().mid(1);
     orv::app::takeWinePrefix(remaining, winePrefix, choosePrefix);
     const RunMode remainingMode = orv::app::runModeFor(remaining);
     if (isConsoleMode(remainingMode))
-        return choosePrefix ? usage() : runConsoleMode(remainingMode, winePrefix);
+        return choosePrefix ? orv::app::printUsage() : runConsoleMode(remainingMode, winePrefix);
     if (remainingMode != RunMode::Windows)  // help and version were taken before the application object
-        return usage();
+        return orv::app::printUsage();
     QGuiApplication::setDesktopFileName(QStringLiteral("orvintale-uninstaller"));
     orv::ui::installUiPlatform();
     if (choosePrefix) {

@@ -5,9 +5,7 @@
 // printing the list loads no window, picture or font library at all.
 
 #include "app/CommandLineMode.h"
-#include "app/OrvVersion.h"
 #include "app/WindowsEntry.h"
-#include "regapi/CurrentRegistry.h"
 
 #include <QCoreApplication>
 
@@ -19,48 +17,13 @@
 
 namespace {
 
-QStringList argumentsOf(int argc, char** argv)
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
-int usage()
-{
-    std::fputs(orv::app::kUsage, stderr);
-    return orv::app::kUsageStatus;
-}
-
 // Prints the main list's rows of the store, or of the Wine prefix when one
 // is given, unless password protection is on.
 int printList(int argc, char** argv, const QString& winePrefix)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvintale-uninstaller"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION_TEXT));
-    QString error;
-    if (!winePrefix.isEmpty()) {
-        if (!orv::regapi::useWinePrefix(winePrefix, &error))
-            error = orv::app::prefixErrorText(winePrefix, error);
-    } else {
-        orv::regapi::registry();
-        error = orv::regapi::registryError();
-        if (!error.isEmpty())
-            error = orv::app::storeErrorText(error);
-    }
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
-        return orv::app::kStoreFailedStatus;
-    }
-    if (!orv::app::listAllowed()) {
-        std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(orv::app::protectedListText()));
-        return orv::app::kProtectedStatus;
-    }
-    const QByteArray out = orv::app::listOutput();
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
+    orv::app::setIdentity();
+    return orv::app::printList(winePrefix);
 }
 
 // The folder of this program's file.
@@ -107,24 +70,20 @@ int runWindows(int argc, char** argv)
 int main(int argc, char** argv)
 {
     using orv::app::RunMode;
-    QStringList arguments = argumentsOf(argc, argv);
+    QStringList arguments = orv::app::programArguments(argc, argv);
     QString winePrefix;
     bool choosePrefix = false;
     if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
-        return usage();
+        return orv::app::printUsage();
     const RunMode mode = orv::app::runModeFor(arguments);
-    if (mode == RunMode::Help) {
-        std::fputs(orv::app::kHelp, stdout);
-        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
-    }
-    if (mode == RunMode::Version) {
-        std::printf("orvintale-uninstaller (Orvintale Uninstaller) %s\n", ORV_VERSION_TEXT);
-        return std::fflush(stdout) == 0 ? 0 : orv::app::kStoreFailedStatus;
-    }
+    if (mode == RunMode::Help)
+        return orv::app::printHelp();
+    if (mode == RunMode::Version)
+        return orv::app::printVersion();
     if (mode == RunMode::List)
-        return choosePrefix ? usage() : printList(argc, argv, winePrefix);
+        return choosePrefix ? orv::app::printUsage() : printList(argc, argv, winePrefix);
     // Without any argument Qt may take, a wrong one gets the usage at once.
     if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
-        return usage();
+        return orv::app::printUsage();
     return runWindows(argc, argv);
 }
