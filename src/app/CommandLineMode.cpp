@@ -102,12 +102,25 @@ QString prefixErrorText(const QString& prefix, const QString& error)
         .arg(prefix, error);
 }
 
-QStringList programArguments(int argc, char** argv)
+ProgramCommand readCommand(int argc, char** argv)
 {
-    QStringList arguments;
+    ProgramCommand command;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
+        command.arguments.append(QString::fromLocal8Bit(argv[i]));
+    command.wrongPrefix = !takeWinePrefix(command.arguments, command.winePrefix, command.choosePrefix);
+    command.mode = command.wrongPrefix ? RunMode::Usage : runModeFor(command.arguments);
+    return command;
+}
+
+int answerAtOnce(const ProgramCommand& command)
+{
+    if (command.wrongPrefix)
+        return printUsage();
+    if (command.mode == RunMode::Help)
+        return printHelp();
+    if (command.mode == RunMode::Version)
+        return printVersion();
+    return -1;
 }
 
 void setIdentity()

@@ -89,8 +89,20 @@ QString storeErrorText(const QString& error);
 QString prefixErrorText(const QString& prefix, const QString& error);
 
 // What the program and its windows' library both do with their arguments.
-// The program's own arguments: argv without the program's name.
-QStringList programArguments(int argc, char** argv);
+// The program's own arguments (argv without the program's name), with
+// "--wine-prefix" taken out, and what they ask for.
+struct ProgramCommand {
+    QStringList arguments;
+    QString winePrefix;
+    bool choosePrefix = false;  // "--wine-prefix" without a folder
+    bool wrongPrefix = false;   // "--wine-prefix" malformed: the usage
+    RunMode mode = RunMode::Usage;
+};
+ProgramCommand readCommand(int argc, char** argv);
+// Answers what needs nothing opened (the usage for a malformed
+// "--wine-prefix", --help, --version) and returns the exit status; -1 when
+// the command asks for something else.
+int answerAtOnce(const ProgramCommand& command);
 // Names the application (name, version) once its object exists.
 void setIdentity();
 // Print the usage on standard error (kUsageStatus), the help or the version

@@ -79,16 +79,12 @@ int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
 int orvintaleWindowsMain(int argc, char** argv)
 {
     using orv::app::RunMode;
-    QStringList arguments = orv::app::programArguments(argc, argv);
-    QString winePrefix;
-    bool choosePrefix = false;
-    if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
-        return orv::app::printUsage();
-    const RunMode mode = orv::app::runModeFor(arguments);
-    if (mode == RunMode::Help)
-        return orv::app::printHelp();
-    if (mode == RunMode::Version)
-        return orv::app::printVersion();
+    const orv::app::ProgramCommand command = orv::app::readCommand(argc, argv);
+    if (const int status = orv::app::answerAtOnce(command); status >= 0)
+        return status;
+    QString winePrefix = command.winePrefix;
+    bool choosePrefix = command.choosePrefix;
+    const RunMode mode = command.mode;
     if (isConsoleMode(mode)) {
         if (choosePrefix)
             return orv::app::printUsage();
@@ -99,7 +95,7 @@ int orvintaleWindowsMain(int argc, char** argv)
     }
     // Qt's own options go to Qt first; the program's rule applies to the rest.
     // Without any, a wrong argument gets the usage at once, display or not.
-    if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
+    if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(command.arguments))
         return orv::app::printUsage();
 
     QApplication app(argc, argv);

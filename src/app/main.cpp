@@ -70,20 +70,13 @@ int runWindows(int argc, char** argv)
 int main(int argc, char** argv)
 {
     using orv::app::RunMode;
-    QStringList arguments = orv::app::programArguments(argc, argv);
-    QString winePrefix;
-    bool choosePrefix = false;
-    if (!orv::app::takeWinePrefix(arguments, winePrefix, choosePrefix))
-        return orv::app::printUsage();
-    const RunMode mode = orv::app::runModeFor(arguments);
-    if (mode == RunMode::Help)
-        return orv::app::printHelp();
-    if (mode == RunMode::Version)
-        return orv::app::printVersion();
-    if (mode == RunMode::List)
-        return choosePrefix ? orv::app::printUsage() : printList(argc, argv, winePrefix);
+    const orv::app::ProgramCommand command = orv::app::readCommand(argc, argv);
+    if (const int status = orv::app::answerAtOnce(command); status >= 0)
+        return status;
+    if (command.mode == RunMode::List)
+        return command.choosePrefix ? orv::app::printUsage() : printList(argc, argv, command.winePrefix);
     // Without any argument Qt may take, a wrong one gets the usage at once.
-    if (mode == RunMode::Usage && !orv::app::mayHoldQtOptions(arguments))
+    if (command.mode == RunMode::Usage && !orv::app::mayHoldQtOptions(command.arguments))
         return orv::app::printUsage();
     return runWindows(argc, argv);
 }
