@@ -75,14 +75,7 @@ QStringList backupFiles()
 
 void selectRow(app::FrmMain& main, const QString& key)
 {
-    ui::ListView& list = main.list();
-    for (int i = 1; i <= list.ListItems().Count(); ++i) {
-        if (list.ListItems()(i).Key() == key) {
-            QAbstractItemView* view = list.itemView();
-            view->selectionModel()->setCurrentIndex(view->model()->index(i - 1, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
-    }
+    test::selectRow(main.list(), key);
 }
 
 // Opens Menu2 by a right click on the manager's tree and chooses an item.

@@ -46,14 +46,7 @@ int runTool(const QStringList& arguments)
 
 void removeInWindow(app::FrmMain& main, const QString& key)
 {
-    ui::ListView& list = main.list();
-    for (int i = 1; i <= list.ListItems().Count(); ++i) {
-        if (list.ListItems()(i).Key() == key) {
-            QAbstractItemView* view = list.itemView();
-            view->selectionModel()->setCurrentIndex(view->model()->index(i - 1, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
-    }
+    test::selectRow(main.list(), key);
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [](QDialog& dialog) { test::click(test::child<controls::XPButton>(&dialog, "LblHapus")); });
     QVERIFY(test::choose(main.menuBar(), "Edit/Delete Entry"));

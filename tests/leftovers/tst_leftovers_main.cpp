@@ -43,15 +43,8 @@ namespace {
 
 void selectRow(app::FrmMain& main, const QString& key)
 {
-    ui::ListView& list = main.list();
-    for (int i = 1; i <= list.ListItems().Count(); ++i)
-        if (list.ListItems()(i).Key() == key) {
-            QAbstractItemView* view = list.itemView();
-            view->selectionModel()->setCurrentIndex(view->model()->index(i - 1, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            return;
-        }
-    QFAIL(qPrintable("no row " + key));
+    if (!test::selectRow(main.list(), key))
+        QFAIL(qPrintable("no row " + key));
 }
 
 void clickButtons(QDialog& dialog, const QStringList& buttons)
