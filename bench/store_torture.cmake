@@ -4,12 +4,8 @@
 # be kept and both files intact. Not a timing: its figures are how much was
 # done and checked. Run: <build>/bench/bench_store_torture [--seconds S]
 # [--workers W] [--kill-every MS] [--seed N] [--folder DIR].
-set(torture_dir ${CMAKE_SOURCE_DIR}/tests/store)
-add_executable(bench_store_worker ${torture_dir}/store_worker.cpp ${torture_dir}/StoreTorture.cpp)
-add_executable(bench_store_torture ${CMAKE_CURRENT_LIST_DIR}/bench_store_torture.cpp ${torture_dir}/StoreTorture.cpp)
-foreach(target bench_store_worker bench_store_torture)
-  target_include_directories(${target} PRIVATE ${torture_dir} ${PROJECT_SOURCE_DIR}/tests)  # "support/..."
-  target_link_libraries(${target} PRIVATE orv_store orv_regapi Qt6::Core orv_warnings)
-endforeach()
-target_compile_definitions(bench_store_torture PRIVATE STORE_WORKER="$<TARGET_FILE:bench_store_worker>")
-add_dependencies(bench_store_torture bench_store_worker)
+include(${CMAKE_SOURCE_DIR}/tests/store/StoreTorture.cmake)  # orv_store_torture, store_worker
+add_executable(bench_store_torture ${CMAKE_CURRENT_LIST_DIR}/bench_store_torture.cpp)
+target_link_libraries(bench_store_torture PRIVATE orv_store_torture orv_warnings)
+target_compile_definitions(bench_store_torture PRIVATE STORE_WORKER="$<TARGET_FILE:store_worker>")
+add_dependencies(bench_store_torture store_worker)

@@ -87,8 +87,8 @@ if [ "${ORV_SANITIZERS:-1}" != 0 ]; then
   export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1"
   # Leaks inside system libraries (fontconfig) are suppressed, each with its
   # reason; the test sanitizer_catches_own_leak checks that a leak in the
-  # program's own code still fails the run. CTest gives every test the same.
-  export LSAN_OPTIONS="suppressions=$top/tests/sanitizer/lsan-suppressions.txt:print_suppressions=0"
+  # program's own code still fails the run. CTest gives every test the
+  # suppressions (orv_test_environment in cmake/OrvTesting.cmake).
   run_suite "AddressSanitizer + UndefinedBehaviorSanitizer" "$asan_dir"
   # The suppressions must not hide a leak of the program's own: the canary
   # test that proves it has to have run and passed.
@@ -96,7 +96,7 @@ if [ "${ORV_SANITIZERS:-1}" != 0 ]; then
     summaries+=("The leak checker was not shown to catch a leak of the program's own (sanitizer_catches_own_leak did not pass)" "")
     failed=1
   fi
-  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+  unset ASAN_OPTIONS UBSAN_OPTIONS
   if compgen -G "$logs/*" >/dev/null; then
     section "Sanitizer findings"
     for f in "$logs"/*; do

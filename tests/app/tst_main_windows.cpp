@@ -137,9 +137,7 @@ void TestMainWindows::layout()
 
 void TestMainWindows::firstShowingIsCentredOnTheScreen()
 {
-    main_->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(main_.isNull());
+    QVERIFY(closeMainWindow());
     main_ = showMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main_));
     const QPoint screenCentre = main_->screen()->availableGeometry().center();

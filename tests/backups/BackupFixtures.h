@@ -5,6 +5,7 @@
 // backup tree's rows.
 
 #include "regapi/CurrentRegistry.h"
+#include "support/ProgramRun.h"
 #include "support/RegistryFixtures.h"
 #include "ui/TreeView.h"
 
@@ -54,13 +55,9 @@ inline bool addManyEntries(int count)
 inline bool exportWithTool(const QString& tool, const QString& registryFolder, const QString& key,
                            const QString& file)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVINTALE_REGISTRY"), registryFolder);
-    process.setProcessEnvironment(env);
-    process.start(tool, {QStringLiteral("/E"), file, key});
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    return runProgram(tool, {QStringLiteral("/E"), file, key}, env, 120000).exitCode == 0;
 }
 
 // Every file below folder with its bytes, by path.

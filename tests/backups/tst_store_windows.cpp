@@ -18,6 +18,7 @@
 #include "support/ListRows.h"
 #include "support/MessageRecorder.h"
 #include "support/ScopedEnv.h"
+#include "support/ProgramRun.h"
 #include "support/StoreFiles.h"
 #include "support/TempHome.h"
 #include "ui/ListView.h"
@@ -39,9 +40,7 @@ const QString kTool = QStringLiteral(ORV_REG_TOOL);
 
 int runTool(const QStringList& arguments)
 {
-    QProcess tool;
-    tool.start(kTool, arguments);
-    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    return test::runProgram(kTool, arguments, QProcessEnvironment::systemEnvironment(), 120000).exitCode;
 }
 
 void removeInWindow(app::FrmMain& main, const QString& key)

@@ -7,6 +7,7 @@
 #include "store/SqliteRegistry.h"
 #include "support/RegistryFixtures.h"
 #include "support/ScopedEnv.h"
+#include "support/StoreFiles.h"
 #include "support/TempRegistry.h"
 
 #include <QCryptographicHash>
@@ -62,21 +63,6 @@ QStringList dumpAll()
     dump(HKEY_LOCAL_MACHINE, "HKLM", out);
     dump(HKEY_CURRENT_USER, "HKCU", out);
     return out;
-}
-
-QString integrity(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString verdict = QStringLiteral("cannot open");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return verdict;
 }
 
 // Two connections to one store, as two processes would have.
@@ -360,7 +346,7 @@ private slots:
             QCOMPARE(number, DWORD(std::stoi(name + 1)));
         }
         orv::regapi::setRegistry(nullptr);
-        QCOMPARE(integrity(dir.filePath("machine.db")), QString("ok"));
+        QCOMPARE(orv::test::storeIntegrity(dir.filePath("machine.db")), QString("ok"));
     }
 
     void killedChangeLeavesStoreAsBefore()
@@ -386,7 +372,7 @@ private slots:
 
         QCOMPARE(dumpAll(), before);
         orv::regapi::setRegistry(nullptr);
-        QCOMPARE(integrity(dir.filePath("machine.db")), QString("ok"));
+        QCOMPARE(orv::test::storeIntegrity(dir.filePath("machine.db")), QString("ok"));
         QVERIFY(orv::regapi::useRegistryFolder(dir.path()));
         QCOMPARE(dumpAll(), before);
     }
@@ -436,8 +422,8 @@ private slots:
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"registry"});
         QVERIFY(!orv::store::NewStore::missing(folder));
-        QCOMPARE(integrity(QDir(folder).filePath("machine.db")), QString("ok"));
-        QCOMPARE(integrity(QDir(folder).filePath("user.db")), QString("ok"));
+        QCOMPARE(orv::test::storeIntegrity(QDir(folder).filePath("machine.db")), QString("ok"));
+        QCOMPARE(orv::test::storeIntegrity(QDir(folder).filePath("user.db")), QString("ok"));
         QVERIFY(orv::regapi::useRegistryFolder(folder));
         QCOMPARE(orv::test::readString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Built", "DisplayName"), std::optional<QString>("built"));
         QCOMPARE(orv::test::readString(HKEY_CURRENT_USER, "Software\\Built", "v"), std::optional<QString>("user"));

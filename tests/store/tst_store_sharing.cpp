@@ -10,6 +10,7 @@
 #include "support/Files.h"
 #include "support/RegistryFixtures.h"
 #include "support/ScopedEnv.h"
+#include "support/ProgramRun.h"
 #include "support/StoreFiles.h"
 
 #include <QDir>
@@ -23,13 +24,11 @@ namespace {
 // Runs a program to its end; its exit status, or -1 when it failed to run.
 int runToEnd(const QString& program, const QStringList& arguments, QByteArray* errors = nullptr)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return -1;
+    const orv::test::ProgramRun run =
+        orv::test::runProgram(program, arguments, QProcessEnvironment::systemEnvironment(), 120000);
     if (errors)
-        *errors = process.readAllStandardError();
-    return process.exitCode();
+        *errors = run.err;
+    return run.exitCode;
 }
 
 QByteArray regFile(int round)
