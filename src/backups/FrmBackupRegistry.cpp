@@ -123,7 +123,7 @@ void refreshListWhenIdle(QPointer<QWidget> owner, product::MainWindowHost* host)
 }  // namespace
 
 FrmBackupRegistry::FrmBackupRegistry(product::MainWindowHost& host, std::function<void()> backupRegistry)
-    : QDialog(host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), host_(host),
+    : QDialog(host.hostWindow()), host_(host),
       manager_(BackupFolder::ofProgram(), std::move(backupRegistry))
 {
     buildControls();

@@ -27,7 +27,7 @@ QFont windowFont()
 
 EntryWindow::EntryWindow(QWidget* owner, const QString& objectName, const QString& caption, QSize size,
                          Placement placement)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), placement_(placement)
+    : QDialog(owner), placement_(placement)
 {
     controls::setUpFixedForm(*this, objectName, caption, size.width(), size.height());
     setFont(windowFont());

@@ -36,7 +36,7 @@ QRadioButton* option(const QString& caption, QWidget* parent, QRect where, const
 }  // namespace
 
 FrmOption::FrmOption(ui::ListView* list, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), list_(list),
+    : QDialog(owner), list_(list),
       shortcutTarget_(QCoreApplication::applicationFilePath())
 {
     controls::setUpFixedForm(*this, QStringLiteral("FrmOption"), QStringLiteral("Orvintale Uninstaller - Options"), 6255, 4500);

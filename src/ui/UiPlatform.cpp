@@ -57,7 +57,7 @@ platform::MsgAnswer showMessageBox(const platform::MessageRequest& request)
 {
     QMessageBox box(toIcon(request.icon), request.title.isEmpty() ? platform::kApplicationTitle : request.title,
                     request.text, QMessageBox::NoButton, QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("platform::MsgBox"));
+    box.setObjectName(QStringLiteral("MsgBox"));
     const QList<ButtonSpec> specs = buttonsOf(request.buttons);
     QMessageBox::StandardButtons standard;
     for (const ButtonSpec& spec : specs)
