@@ -147,19 +147,19 @@ int printVersion()
     return std::fflush(stdout) == 0 ? 0 : kStoreFailedStatus;
 }
 
-int openForConsole(const QString& winePrefix)
+QString openRegistry(const QString& winePrefix)
 {
     QString error;
-    if (!winePrefix.isEmpty()) {
-        if (!regapi::useWinePrefix(winePrefix, &error))
-            error = prefixErrorText(winePrefix, error);
-    } else {
-        regapi::registry();
-        error = regapi::registryError();
-        if (!error.isEmpty())
-            error = storeErrorText(error);
-    }
-    if (!error.isEmpty()) {
+    if (!winePrefix.isEmpty())
+        return regapi::useWinePrefix(winePrefix, &error) ? QString() : prefixErrorText(winePrefix, error);
+    regapi::registry();
+    error = regapi::registryError();
+    return error.isEmpty() ? error : storeErrorText(error);
+}
+
+int openForConsole(const QString& winePrefix)
+{
+    if (const QString error = openRegistry(winePrefix); !error.isEmpty()) {
         std::fprintf(stderr, "orvintale-uninstaller: %s\n", qUtf8Printable(error));
         return kStoreFailedStatus;
     }

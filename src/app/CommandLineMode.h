@@ -1,8 +1,8 @@
 #pragma once
 // What the program does with its arguments, apart from starting the windows.
 // Qt Core only: the program's front (main.cpp) prints the list with it
-// before, and without, loading the windows (--leftovers is
-// LeftoversCommand.h, with the windows).
+// before, and without, loading the windows (--leftovers is run by the
+// windows' library, WindowsMain.cpp).
 
 #include <QByteArray>
 #include <QStringList>
@@ -112,7 +112,9 @@ int printHelp();
 int printVersion();
 
 // Opens the registry of the Wine prefix, or the store when winePrefix is
-// empty, for a mode that shows no window: 0, or the exit status after
+// empty: empty, or the message saying why it cannot be opened.
+QString openRegistry(const QString& winePrefix);
+// Opens the registry as openRegistry() does, for a mode that shows no window: 0, or the exit status after
 // saying why on standard error (a registry that cannot be opened; password
 // protection on, since what these modes print is the program's own). The
 // application object exists.

@@ -15,8 +15,9 @@
 #include "app/CommandLineMode.h"
 #include "app/FrmSplash.h"
 #include "app/FrmWinePrefix.h"
-#include "app/LeftoversCommand.h"
 #include "app/WindowsEntry.h"
+#include "backups/BackupFolder.h"
+#include "leftovers/RemovedLeftovers.h"
 #include "platform/MessageBox.h"
 #include "regapi/CurrentRegistry.h"
 #include "ui/UiPlatform.h"
@@ -35,16 +36,10 @@ namespace {
 // returns the message.
 QString openStore(const QString& winePrefix)
 {
-    if (!winePrefix.isEmpty()) {
-        QString error;
-        if (!orv::regapi::useWinePrefix(winePrefix, &error))
-            return orv::app::prefixErrorText(winePrefix, error);
+    const QString error = orv::app::openRegistry(winePrefix);
+    if (error.isEmpty() && !winePrefix.isEmpty())
         orv::platform::setShellServices(std::make_shared<orv::wine::WineShell>(winePrefix));
-        return {};
-    }
-    orv::regapi::registry();
-    const QString error = orv::regapi::registryError();
-    return error.isEmpty() ? error : orv::app::storeErrorText(error);
+    return error;
 }
 
 // Prints the leftovers of programs removed earlier, or moves them to the
@@ -53,7 +48,8 @@ int printLeftovers(const QString& winePrefix, bool trash)
 {
     if (const int status = orv::app::openForConsole(winePrefix))
         return status;
-    const orv::app::LeftoversRun run = orv::app::leftoversOutput(trash);
+    const orv::leftovers::CommandOutput run =
+        orv::leftovers::leftoversCommand(orv::backups::BackupFolder::ofProgram().path(), trash);
     std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
     std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
     if (std::fflush(stdout) != 0)
