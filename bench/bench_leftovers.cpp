@@ -143,7 +143,7 @@ int main(int argc, char** argv)
          write(prefix + "/user.reg", "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n") &&
          write(prefix + "/userdef.reg", "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\.Default\n\n#arch=win64\n");
     QString error;
-    if (!ok || !orv::platform::useWinePrefix(prefix, &error)) {
+    if (!ok || !orv::regapi::useWinePrefix(prefix, &error)) {
         std::fprintf(stderr, "bench_leftovers: the prefix could not be made: %s\n", qPrintable(error));
         return 1;
     }
