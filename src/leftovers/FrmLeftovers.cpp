@@ -87,7 +87,7 @@ LeftoverItems FrmLeftovers::chosen() const
     for (qsizetype i = 0; i < items_.size(); ++i)
         if (ChkItems.at(i)->isChecked())
             out.append(items_.at(i));
-    return out;
+    return movable(out);
 }
 
 namespace {

@@ -195,7 +195,7 @@ void LeftoverFinder::findShortcuts(const QString& folder, LeftoverItems& items) 
             if (PathMap::liesIn(paths_.resolvedFolder(QFileInfo(lnk).path()), paths_.prefix(), Qt::CaseSensitive) &&
                 isProgramsLauncher({shortcutTarget(lnk)}, folder)) {
                 found.append(lnk);
-                items.append({LeftoverKind::Shortcut, lnk, true, false});
+                items.append({LeftoverKind::Shortcut, lnk, true, false, {}});
             }
         return found;
     };
@@ -215,10 +215,10 @@ void LeftoverFinder::findShortcuts(const QString& folder, LeftoverItems& items) 
     if (desktopLinked)
         for (const QString& lnk : filesIn(places_.desktop, QStringLiteral("*.lnk"), false))
             if (isProgramsLauncher({shortcutTarget(lnk)}, folder))
-                items.append({LeftoverKind::Shortcut, lnk, true, false});
+                items.append({LeftoverKind::Shortcut, lnk, true, false, {}});
 }
 
-void LeftoverFinder::findLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const
+void LeftoverFinder::findLaunchers(const QString& folder, LeftoverItems& items, QHash<QString, QStringList>& icons) const
 {
     const QString applications = joined(places_.dataHome, QStringLiteral("applications"));
     const QString wine = joined(applications, QStringLiteral("wine"));
@@ -230,9 +230,9 @@ void LeftoverFinder::findLaunchers(const QString& folder, LeftoverItems& items, 
         if (!launcher.ofThisPrefix || !isProgramsLauncher(launcher.targets, folder))
             continue;
         found.append(file);
-        items.append({LeftoverKind::MenuLauncher, file, true, false});
+        items.append({LeftoverKind::MenuLauncher, file, true, false, {}});
         if (!launcher.icon.isEmpty())
-            icons.insert(launcher.icon);
+            icons[launcher.icon].append(file);
         // The menu file that puts it in the menus of the desktops that read
         // merged menus: named after its id, and naming it alone.
         const QString id = desktopFileId(applications, file);
@@ -242,14 +242,14 @@ void LeftoverFinder::findLaunchers(const QString& folder, LeftoverItems& items, 
             const QString text = QString::fromUtf8(in.readAll());
             if (text.count(QStringLiteral("<Filename>")) == 1 &&
                 text.contains(QStringLiteral("<Filename>") + id + QStringLiteral("</Filename>")))
-                menus.append({LeftoverKind::MenuLauncher, menu, true, false});
+                menus.append({LeftoverKind::MenuLauncher, menu, true, false, {file}});
         }
     }
     items.append(menus);
     addEmptiedFolders(found, joined(wine, QStringLiteral("Programs")), {}, LeftoverKind::MenuLauncher, items);
 }
 
-void LeftoverFinder::findDesktopLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const
+void LeftoverFinder::findDesktopLaunchers(const QString& folder, LeftoverItems& items, QHash<QString, QStringList>& icons) const
 {
     if (places_.desktop.isEmpty())
         return;
@@ -257,32 +257,32 @@ void LeftoverFinder::findDesktopLaunchers(const QString& folder, LeftoverItems& 
         const Launcher& launcher = readLauncher(file, false);
         if (!launcher.ofThisPrefix || !isProgramsLauncher(launcher.targets, folder))
             continue;
-        items.append({LeftoverKind::DesktopLauncher, file, true, false});
+        items.append({LeftoverKind::DesktopLauncher, file, true, false, {}});
         if (!launcher.icon.isEmpty())
-            icons.insert(launcher.icon);
+            icons[launcher.icon].append(file);
     }
 }
 
-void LeftoverFinder::findFileTypes(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const
+void LeftoverFinder::findFileTypes(const QString& folder, LeftoverItems& items, QHash<QString, QStringList>& icons) const
 {
     const QString applications = joined(places_.dataHome, QStringLiteral("applications"));
     for (const QString& file : filesIn(applications, QStringLiteral("wine-extension-*.desktop"), false)) {
         const Launcher& launcher = readLauncher(file, true);
         if (!launcher.ofThisPrefix || !isProgramsLauncher(launcher.targets, folder))
             continue;
-        items.append({LeftoverKind::FileType, file, true, false});
+        items.append({LeftoverKind::FileType, file, true, false, {}});
         if (!launcher.icon.isEmpty())
-            icons.insert(launcher.icon);
+            icons[launcher.icon].append(file);
     }
 }
 
-void LeftoverFinder::findIcons(const QSet<QString>& names, const QSet<QString>& movedLaunchers,
+void LeftoverFinder::findIcons(const QHash<QString, QStringList>& names, const QSet<QString>& movedLaunchers,
                                LeftoverItems& items) const
 {
     QSet<QString> wanted;
-    for (const QString& name : names)
-        if (isWineIconName(name))
-            wanted.insert(name);
+    for (auto name = names.cbegin(); name != names.cend(); ++name)
+        if (isWineIconName(name.key()))
+            wanted.insert(name.key());
     if (wanted.isEmpty())
         return;
     // An icon that any other launcher names, of any program or prefix, stays.
@@ -306,7 +306,7 @@ void LeftoverFinder::findIcons(const QSet<QString>& names, const QSet<QString>& 
         if (dot > 0)
             name.truncate(dot);
         if (wanted.contains(name))
-            items.append({LeftoverKind::Icon, file, true, false});
+            items.append({LeftoverKind::Icon, file, true, false, names.value(name)});
     }
 }
 
@@ -323,11 +323,11 @@ LeftoverItems LeftoverFinder::find(const ProgramValues& removed) const
     // folder.
     folderText_ = asText == folder || guard_.isSystemFolder(asText) || !guard_.isInsideRoot(asText) ? QString() : asText;
     if (QFileInfo(folder).isDir() && guard_.mayPropose(folder, asText))
-        items.append({LeftoverKind::Folder, folder, sure, false});
+        items.append({LeftoverKind::Folder, folder, sure, false, {}});
     if (!paths_.isWinePrefix())
         return items;
 
-    QSet<QString> icons;
+    QHash<QString, QStringList> icons;  // by name, the launchers that name it
     findShortcuts(folder, items);
     findLaunchers(folder, items, icons);
     findDesktopLaunchers(folder, items, icons);
@@ -337,6 +337,10 @@ LeftoverItems LeftoverFinder::find(const ProgramValues& removed) const
         if (item.path.endsWith(QStringLiteral(".desktop")))
             launchers.insert(item.path);
     findIcons(icons, launchers, items);
+    // What was found from a folder only suspected is only suspected too.
+    if (!sure)
+        for (LeftoverItem& item : items)
+            item.sure = false;
     return items;
 }
 
@@ -367,7 +371,7 @@ void LeftoverFinder::addEmptiedFolders(const QStringList& files, const QString& 
         if (!emptied)
             continue;
         gone.insert(folder);
-        items.append({kind, folder, true, true});
+        items.append({kind, folder, true, true, {}});
     }
 }
 

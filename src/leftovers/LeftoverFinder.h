@@ -59,11 +59,11 @@ private:
     bool targetsFolder(const QString& target, const QString& folder) const;
     // The target of a shortcut file as text; remembered.
     QString shortcutTarget(const QString& lnk) const;
-    void findLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const;
-    void findDesktopLaunchers(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const;
+    void findLaunchers(const QString& folder, LeftoverItems& items, QHash<QString, QStringList>& icons) const;
+    void findDesktopLaunchers(const QString& folder, LeftoverItems& items, QHash<QString, QStringList>& icons) const;
     void findShortcuts(const QString& folder, LeftoverItems& items) const;
-    void findFileTypes(const QString& folder, LeftoverItems& items, QSet<QString>& icons) const;
-    void findIcons(const QSet<QString>& icons, const QSet<QString>& movedLaunchers, LeftoverItems& items) const;
+    void findFileTypes(const QString& folder, LeftoverItems& items, QHash<QString, QStringList>& icons) const;
+    void findIcons(const QHash<QString, QStringList>& icons, const QSet<QString>& movedLaunchers, LeftoverItems& items) const;
     void addEmptiedFolders(const QStringList& files, const QString& top, const QStringList& keep, LeftoverKind kind,
                            LeftoverItems& items) const;
     bool isOfThisPrefix(const QString& winePrefix) const;

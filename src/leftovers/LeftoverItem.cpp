@@ -1,5 +1,9 @@
 #include "leftovers/LeftoverItem.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace orv::leftovers {
 
 QString kindName(LeftoverKind kind)
@@ -13,6 +17,19 @@ QString kindName(LeftoverKind kind)
     case LeftoverKind::FileType: return QStringLiteral("file type");
     }
     return {};
+}
+
+LeftoverItems movable(const LeftoverItems& chosen)
+{
+    QSet<QString> going;
+    for (const LeftoverItem& item : chosen)
+        going.insert(item.path);
+    LeftoverItems out;
+    for (const LeftoverItem& item : chosen)
+        if (std::all_of(item.goesWith.cbegin(), item.goesWith.cend(),
+                        [&](const QString& path) { return going.contains(path); }))
+            out.append(item);
+    return out;
 }
 
 }  // namespace orv::leftovers

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orv::leftovers {
 
@@ -19,9 +20,17 @@ struct LeftoverItem {
     // A folder that is a leftover only once the items before it are gone:
     // moved only while it is empty.
     bool onlyIfEmpty = false;
+    // The items (paths) this one is a leftover with: an icon with the
+    // launchers that name it, a menu file with its launcher. It goes only
+    // when they all go.
+    QStringList goesWith;
     bool operator==(const LeftoverItem&) const = default;
 };
 
 using LeftoverItems = QList<LeftoverItem>;
+
+// The items of chosen that may go: those whose goesWith items are all
+// chosen too. An icon of a launcher the user keeps stays with it.
+LeftoverItems movable(const LeftoverItems& chosen);
 
 }  // namespace orv::leftovers

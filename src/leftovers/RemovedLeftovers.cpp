@@ -70,6 +70,7 @@ CommandOutput leftoversCommand(const QString& backupFolder, bool trash, const Le
         for (const LeftoverItem& item : program.items)
             if (item.sure)
                 sure.append(item);
+        sure = movable(sure);
         const TrashOutcome outcome = mover.moveAll(sure);
         for (const LeftoverItem& item : sure)
             if (outcome.moved.contains(item.path))

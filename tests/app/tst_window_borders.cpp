@@ -79,7 +79,7 @@ const std::map<QString, Factory>& factories()
         {"frmLogin", [](test::FakeMainHost&) -> QWidget* { return new protection::frmLogin([] {}, [] {}); }},
         {"FrmLeftovers",
          [](test::FakeMainHost& host) -> QWidget* {
-             return new leftovers::FrmLeftovers(QStringLiteral("K"), {{leftovers::LeftoverKind::Folder, "/x", true, false}},
+             return new leftovers::FrmLeftovers(QStringLiteral("K"), {{leftovers::LeftoverKind::Folder, "/x", true, false, {}}},
                                                 &host);
          }},
         {"FrmOption",

@@ -126,8 +126,11 @@ void TestLeftoverFinder::derivedFolderIsOnlySuspected()
     removed.installLocation.clear();
     const QStringList found = find(world, removed, {other()}, world.prefix);
     QCOMPARE(found.value(0), "folder|" + world.c("Program Files/Acme Tool") + "|suspected");
-    // Its launchers are still sure: they point into the folder.
-    QVERIFY(found.contains("menu launcher|" + world.applications() + "/wine/Programs/Acme/Acme Tool.desktop|sure"));
+    // What points into a folder only suspected is only suspected too: a
+    // guessed folder may be a maker's folder that other programs share.
+    QVERIFY(found.contains("menu launcher|" + world.applications() + "/wine/Programs/Acme/Acme Tool.desktop|suspected"));
+    for (const QString& item : found)
+        QVERIFY2(item.contains("|suspected"), qPrintable(item));
 }
 
 // Wine links a user's Desktop to the home's desktop folder: the shortcuts

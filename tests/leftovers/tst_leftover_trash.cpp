@@ -89,8 +89,8 @@ void TestLeftoverTrash::itemsLandInTheHomeTrash()
     const test::ScopedEnv dataHome("XDG_DATA_HOME", data.toUtf8());
     const TrashMover mover;
     const leftovers::TrashOutcome outcome =
-        mover.moveAll({{LeftoverKind::Folder, root + "/home/apps/Acme Tool", true, false},
-                       {LeftoverKind::DesktopLauncher, root + "/home/apps/acme 100%.desktop", true, false}});
+        mover.moveAll({{LeftoverKind::Folder, root + "/home/apps/Acme Tool", true, false, {}},
+                       {LeftoverKind::DesktopLauncher, root + "/home/apps/acme 100%.desktop", true, false, {}}});
     QDir::setCurrent(previous);
     QCOMPARE(outcome.failed, QStringList());
     QCOMPARE(outcome.moved, (QStringList{root + "/home/apps/Acme Tool", root + "/home/apps/acme 100%.desktop"}));
@@ -147,7 +147,7 @@ void TestLeftoverTrash::noTrashNoMove()
     const TrashMover mover;
     QString error;
     QVERIFY(!mover.prepare(&error));
-    const leftovers::TrashOutcome outcome = mover.moveAll({{LeftoverKind::Folder, root + "/home/apps/Acme", true, false}});
+    const leftovers::TrashOutcome outcome = mover.moveAll({{LeftoverKind::Folder, root + "/home/apps/Acme", true, false, {}}});
     QDir::setCurrent(previous);
     QCOMPARE(outcome.moved, QStringList());
     QCOMPARE(outcome.failed.size(), 1);
@@ -196,9 +196,9 @@ void TestLeftoverTrash::aFolderToMoveOnlyIfEmptyStaysWhenItHoldsSomething()
     const test::ScopedEnv dataHome("XDG_DATA_HOME", (root + "/data").toUtf8());
     const TrashMover mover;
     const leftovers::TrashOutcome outcome =
-        mover.moveAll({{LeftoverKind::MenuLauncher, root + "/menu/Acme/Acme.desktop", true, false},
-                       {LeftoverKind::MenuLauncher, root + "/menu/Acme", true, true},
-                       {LeftoverKind::MenuLauncher, root + "/menu/Empty", true, true}});
+        mover.moveAll({{LeftoverKind::MenuLauncher, root + "/menu/Acme/Acme.desktop", true, false, {}},
+                       {LeftoverKind::MenuLauncher, root + "/menu/Acme", true, true, {}},
+                       {LeftoverKind::MenuLauncher, root + "/menu/Empty", true, true, {}}});
     QCOMPARE(outcome.moved, (QStringList{root + "/menu/Acme/Acme.desktop", root + "/menu/Empty"}));
     QCOMPARE(outcome.failed, QStringList());
     QVERIFY(QFileInfo::exists(root + "/menu/Acme/kept.desktop"));

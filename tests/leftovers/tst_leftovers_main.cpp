@@ -27,6 +27,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QSet>
+#include <QUrl>
 #include <QItemSelectionModel>
 #include <QCheckBox>
 #include <QLabel>
@@ -45,6 +47,22 @@ void selectRow(app::FrmMain& main, const QString& key)
 {
     if (!test::selectRow(main.list(), key))
         QFAIL(qPrintable("no row " + key));
+}
+
+// The original paths the trash's notes record (Path=, percent-encoded).
+QSet<QString> trashedPaths(const QString& trash)
+{
+    QSet<QString> paths;
+    const QDir info(trash + "/info");
+    for (const QString& name : info.entryList({"*.trashinfo"}, QDir::Files)) {
+        QFile file(info.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("Path="))
+                paths.insert(QUrl::fromPercentEncoding(line.mid(5)));
+    }
+    return paths;
 }
 
 void clickButtons(QDialog& dialog, const QStringList& buttons)
@@ -179,28 +197,30 @@ void TestLeftoversMain::removalOffersTheLeftoversAndTheTrashTakesThem()
     QVERIFY(offered.contains("file type|" + world.applications() + "/wine-extension-acme.desktop"));
     QVERIFY(offered.contains("desktop launcher|" + kept));
 
+    // The kept launcher keeps the icons it names (the menu launcher's too).
     QCOMPARE(messages_->requests.size(), 1);
     QCOMPARE(messages_->requests[0].text,
-             QString("15 items were moved to the trash. They can be restored from the trash."));
+             QString("13 items were moved to the trash. They can be restored from the trash."));
     QCOMPARE(messages_->requests[0].icon, platform::MsgIcon::Information);
     // The trash holds each moved item with its .trashinfo; the menu has no
     // Acme left; nothing else changed.
     const QString trash = world.data() + "/Trash";
+    QString keptIcon;  // the icon the kept launcher names
+    for (const QString& line : QString::fromUtf8(readFile(kept)).split(u'\n'))
+        if (line.startsWith("Icon="))
+            keptIcon = line.mid(5);
+    QVERIFY(!keptIcon.isEmpty());
     QStringList moved;
     for (const QString& item : std::as_const(offered)) {
         const QString path = item.section(u'|', 1);
-        if (path == kept) {
-            QVERIFY(QFileInfo::exists(path));
+        if (path == kept || (item.startsWith("icon|") && QFileInfo(path).completeBaseName() == keptIcon)) {
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
             continue;
         }
         QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-        const QString name = QFileInfo(path).fileName();
-        QVERIFY2(QFileInfo::exists(trash + "/files/" + name) || QFileInfo::exists(trash + "/files/" + name + ".2") ||
-                     QFileInfo(trash + "/files").isDir(),
-                 qPrintable(name));
         moved.append(path);
     }
-    QCOMPARE(QDir(trash + "/info").entryList(QDir::Files).size(), 15);
+    QCOMPARE(trashedPaths(trash), QSet<QString>(moved.cbegin(), moved.cend()));
     QVERIFY(!QFileInfo::exists(world.applications() + "/wine/Programs/Acme"));
     QVERIFY(QFileInfo::exists(world.applications() + "/wine/Programs/Other.desktop"));
     QStringList after = world.snapshot();
