@@ -5,20 +5,6 @@
 
 namespace orv::platform {
 
-LONG RegistryBackend::subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out)
-{
-    for (DWORD index = 0;; ++index) {
-        SubKeyValue entry;
-        if (const LONG status = subKeyAt(key, index, entry.name); status != ERROR_SUCCESS)
-            return status == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : status;
-        KeyRef subKey;
-        entry.status = openPath(key, entry.name, subKey);
-        if (entry.status == ERROR_SUCCESS)
-            entry.status = getValue(subKey, valueName, entry.type, entry.data);
-        out.push_back(std::move(entry));
-    }
-}
-
 LONG RegistryBackend::subKeysWithValues(KeyRef key, std::span<const std::string_view> valueNames,
                                         const SubKeyValuesVisitor& visit)
 {

@@ -21,7 +21,7 @@ struct KeyRef {
     bool operator==(const KeyRef&) const = default;
 };
 
-// A subkey with one of its values, as RegistryBackend::subKeysWithValue
+// A subkey with one of its values, as regapi::RegEnumKeysWithValueA
 // gives them: status is that of reading the value (ERROR_FILE_NOT_FOUND when
 // the subkey lacks it), type and data are set when it is ERROR_SUCCESS.
 struct SubKeyValue {
@@ -93,14 +93,6 @@ public:
     virtual LONG valueAt(KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) = 0;
     virtual LONG setValue(KeyRef key, std::string_view name, DWORD type, std::string_view data) = 0;
     virtual LONG deleteValue(KeyRef key, std::string_view name) = 0;
-
-    // Appends every subkey of key, in enumeration order, with its value
-    // valueName as getValue reads it: what a list of entries shows, in one
-    // call. Returns ERROR_SUCCESS once the enumeration is complete, else the
-    // status that ended it (out then holds the subkeys before it). This
-    // default asks subKeyAt, openPath and getValue; a backend may answer at
-    // once.
-    virtual LONG subKeysWithValue(KeyRef key, std::string_view valueName, std::vector<SubKeyValue>& out);
 
     // Visits every subkey of key, in enumeration order, with the values
     // valueNames as getValue reads them: a whole list of entries with their

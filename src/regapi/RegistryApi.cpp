@@ -128,7 +128,14 @@ LONG RegEnumKeysWithValueA(HKEY hKey, const char* lpValueName, std::vector<platf
     OpenKey key;
     if (const LONG status = resolveWithAccess(hKey, KEY_ENUMERATE_SUB_KEYS, key); status != ERROR_SUCCESS)
         return status;
-    return key.backend->subKeysWithValue(key.ref, text(lpValueName), out);
+    const std::string_view name = text(lpValueName);
+    return key.backend->subKeysWithValues(key.ref, {&name, 1},
+                                          [&](std::string_view subKey, std::span<const platform::ValueRead> read) {
+                                              const platform::ValueRead& value = read.front();
+                                              out.push_back({std::string(subKey), value.status, value.type,
+                                                             std::string(value.data)});
+                                              return true;
+                                          });
 }
 
 LONG RegEnumKeysWithValuesA(HKEY hKey, std::span<const std::string_view> valueNames,

@@ -76,23 +76,10 @@ void EnumRegSubKeys(HKEY root, const QString& subKey, QStringList& names)
 void EnumRegSubKeysWithValue(HKEY root, const QString& subKey, const QString& valueName, QStringList& names,
                              QStringList& values)
 {
-    HKEY key = 0;
-    if (RegOpenKeyA(root, subKey.toUtf8().constData(), &key) != ERROR_SUCCESS)
-        return;
-    std::vector<orv::platform::SubKeyValue> entries;
-    orv::regapi::RegEnumKeysWithValueA(key, valueName.toUtf8().constData(), entries);
-    RegCloseKey(key);
-    names.reserve(names.size() + static_cast<qsizetype>(entries.size()));
-    values.reserve(values.size() + static_cast<qsizetype>(entries.size()));
-    for (const orv::platform::SubKeyValue& entry : entries) {
-        // As EnumRegSubKeys: a name longer than its buffer ends the list.
-        if (entry.name.size() + 1 > kKeyNameBuffer)
-            break;
-        names.append(textUpToNul(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
-        values.append(entry.status == ERROR_SUCCESS
-                          ? textUpToNul(entry.data.data(), static_cast<qsizetype>(entry.data.size()))
-                          : QString());
-    }
+    EnumRegSubKeysWithValues(root, subKey, {valueName}, [&](const QString& name, const QStringList& read) {
+        names.append(name);
+        values.append(read.value(0));
+    });
 }
 
 void EnumRegSubKeysWithValues(HKEY root, const QString& subKey, const QStringList& valueNames,

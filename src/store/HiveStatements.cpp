@@ -28,9 +28,6 @@ bool HiveStatements::prepare(const sqlite::Database& db)
         {&childrenBlock, childrenBlockSql.c_str()},
         {&nextSeq, "SELECT COALESCE(MAX(seq), 0) + 1 FROM vals WHERE key = ?1"},
         {&deleteValue, "DELETE FROM vals WHERE key = ?1 AND fold = ?2"},
-        {&subKeysWithValue,
-         "SELECT k.name, v.type, v.data FROM keys k LEFT JOIN vals v ON v.key = k.id AND v.fold = ?2"
-         " WHERE k.parent = ?1 ORDER BY k.fold"},
         {&deleteKeyValues, "DELETE FROM vals WHERE key = ?1"},
         {&deleteKey, "DELETE FROM keys WHERE id = ?1"},
         {&deleteTreeValues,

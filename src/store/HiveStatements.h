@@ -21,7 +21,6 @@ struct HiveStatements {
     // Values.
     sqlite::Statement valuesBlock, oneValueBlock, deleteValue, nextSeq;
     // A key's subkeys in enumeration order, each with one value (or NULLs).
-    sqlite::Statement subKeysWithValue;
     // Transactions: a change (begin) or a consistent read (beginRead).
     sqlite::Statement begin, beginRead, commit, rollback;
 

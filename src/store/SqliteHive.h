@@ -52,7 +52,6 @@ public:
     LONG setValue(std::int64_t key, std::string_view name, DWORD type, std::string_view data);
     LONG setValues(std::int64_t key, std::span<const platform::ValueWrite> values, std::size_t& failed);
     LONG deleteValue(std::int64_t key, std::string_view name);
-    LONG subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<platform::SubKeyValue>& out);
     LONG subKeysWithValues(std::int64_t key, std::span<const std::string_view> valueNames,
                            const platform::SubKeyValuesVisitor& visit);
     // The subtree read in one consistent view (HiveTreeWalk).

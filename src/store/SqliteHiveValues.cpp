@@ -144,30 +144,6 @@ LONG SqliteHive::getValue(std::int64_t key, std::string_view name, DWORD& type, 
     return ERROR_FILE_NOT_FOUND;
 }
 
-// One query for the whole list; the caches are neither used nor filled, as
-// the rows are read once.
-LONG SqliteHive::subKeysWithValue(std::int64_t key, std::string_view valueName, std::vector<platform::SubKeyValue>& out)
-{
-    if (const LONG status = checkAlive(key); status != ERROR_SUCCESS)
-        return status;
-    const std::string fold = platform::foldName(valueName);
-    sqlite::Statement& query = sql_.subKeysWithValue;
-    sqlite::ResetOnExit resetter(query);
-    query.bind(1, key);
-    query.bindText(2, fold);
-    int rc;
-    while ((rc = query.step()) == SQLITE_ROW) {
-        platform::SubKeyValue& entry = out.emplace_back();
-        entry.name = query.columnText(0);
-        if (!query.columnIsNull(1)) {
-            entry.status = ERROR_SUCCESS;
-            entry.type = static_cast<DWORD>(query.columnInt(1));
-            entry.data = query.columnBlob(2);
-        }
-    }
-    return rc == SQLITE_DONE ? ERROR_SUCCESS : registryStatus(rc);
-}
-
 // One query for the whole list, each subkey's values read by the primary
 // key's range and only those asked for kept; the caches are neither used nor
 // filled, as the rows are read once.
@@ -183,7 +159,10 @@ LONG SqliteHive::subKeysWithValues(std::int64_t key, std::span<const std::string
         folds.push_back(platform::foldName(valueNames[i]));
         sql += (i ? ", ?" : " AND +v.fold IN (?") + std::to_string(i + 2);
     }
-    sql += valueNames.empty() ? " AND 0" : ")";
+    if (valueNames.size() == 1)  // one value: found through the index of (key, fold)
+        sql = sql.substr(0, sql.find(" AND +v.fold")) + " AND v.fold = ?2";
+    else
+        sql += valueNames.empty() ? " AND 0" : ")";
     sql += " WHERE k.parent = ?1 ORDER BY k.fold";
     sqlite::Statement query;
     if (const int rc = query.prepare(file_.db, sql.c_str()); rc != SQLITE_OK)

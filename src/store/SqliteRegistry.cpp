@@ -119,11 +119,6 @@ public:
         return withHive(key, [&](SqliteHive& hive) { return hive.deleteValue(key.id, name); });
     }
 
-    LONG subKeysWithValue(platform::KeyRef key, std::string_view valueName, std::vector<platform::SubKeyValue>& out) override
-    {
-        return withHive(key, [&](SqliteHive& hive) { return hive.subKeysWithValue(key.id, valueName, out); });
-    }
-
     LONG subKeysWithValues(platform::KeyRef key, std::span<const std::string_view> valueNames,
                            const platform::SubKeyValuesVisitor& visit) override
     {

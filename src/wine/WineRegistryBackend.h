@@ -48,8 +48,6 @@ public:
     LONG valueAt(platform::KeyRef key, DWORD index, std::string& name, DWORD& type, std::string& data) override;
     LONG setValue(platform::KeyRef key, std::string_view name, DWORD type, std::string_view data) override;
     LONG deleteValue(platform::KeyRef key, std::string_view name) override;
-    LONG subKeysWithValue(platform::KeyRef key, std::string_view valueName,
-                          std::vector<platform::SubKeyValue>& out) override;
     LONG subKeysWithValues(platform::KeyRef key, std::span<const std::string_view> valueNames,
                            const platform::SubKeyValuesVisitor& visit) override;
     LONG setValues(platform::KeyRef key, std::span<const platform::ValueWrite> values, std::size_t& failed) override;

@@ -7,49 +7,6 @@ namespace orv::wine {
 
 using namespace winekeys;
 
-// The subkeys with one value each, in one call: a list's names and
-// display names.
-LONG WineRegistry::subKeysWithValue(platform::KeyRef key, std::string_view valueName, std::vector<platform::SubKeyValue>& out)
-{
-    std::lock_guard lock(mutex_);
-    if (const LONG status = keys_.checkAlive(key); status != ERROR_SUCCESS)
-        return status;
-    const std::string fold = winenames::fold(valueName);
-    auto add = [&](const std::string& name, platform::KeyRef entry) {
-        platform::SubKeyValue item;
-        item.name = name;
-        WineHive::Value value;
-        if (keys_.findValue(entry, fold, &value)) {
-            item.status = ERROR_SUCCESS;
-            item.type = value.type;
-            item.data = apiData(value);
-        }
-        out.push_back(std::move(item));
-    };
-    if (key.hive == kVirtual) {
-        if (key.id == kUninstallKey) {
-            for (const WineUninstallView::Entry& entry : keys_.uninstallEntries())
-                add(entry.name, entry.ref);
-        } else {
-            for (const std::string& name : keys_.virtualChildren(key)) {
-                platform::KeyRef entry;
-                if (keys_.step(key, winenames::fold(name), entry, true) == ERROR_SUCCESS)
-                    add(name, entry);
-            }
-        }
-        return ERROR_SUCCESS;
-    }
-    WineHive& h = files_.hive(key.hive);
-    for (WineHive::Id child : h.children(key.id)) {
-        platform::KeyRef entry;
-        if (keys_.followLink({key.hive, child}, entry) == ERROR_SUCCESS)
-            add(h.name(child), entry);
-        else
-            out.push_back(platform::SubKeyValue{h.name(child), ERROR_FILE_NOT_FOUND, REG_NONE, {}});
-    }
-    return ERROR_SUCCESS;
-}
-
 // The subkeys with several values each, in one call: a list's rows with
 // their columns. Each value is found in its key's lines as getValue finds
 // it; nothing is kept.

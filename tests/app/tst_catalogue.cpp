@@ -295,6 +295,12 @@ void TestCatalogue::catalogueReadsAsReadRegValue()
     QCOMPARE(odd.DisplayName, QStringLiteral("before"));
     QCOMPARE(odd.DisplayVersion, QStringLiteral("\u00e9t\u00e9"));
     QCOMPARE(odd.Contact, QStringLiteral("12"));
+    // --list reads the names and display names as the window does.
+    QStringList listed, displayNames;
+    ReadDisplayNames(listed, displayNames);
+    QCOMPARE(listed, names);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(displayNames[i], all[i].DisplayName);
 }
 
 void TestCatalogue::windowLooks()

@@ -1,7 +1,7 @@
 #pragma once
 // A registry backend that passes every call to another one. Tests derive
 // from it to change one call (a refused write, say); the calls it does not
-// override, such as subKeysWithValue, keep the interface's defaults, so it
+// override, such as subKeysWithValues, keep the interface's defaults, so it
 // also stands for a backend that implements only the required calls.
 
 #include "platform/RegistryBackend.h"
