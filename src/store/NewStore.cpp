@@ -57,9 +57,9 @@ NewStore::~NewStore()
 
 bool NewStore::missing(const QString& folder)
 {
-    const QDir dir(folder);
-    return !QFileInfo::exists(dir.filePath(QString::fromLatin1(kMachineStoreFile))) &&
-           !QFileInfo::exists(dir.filePath(QString::fromLatin1(kUserStoreFile)));
+    // Only a missing or empty folder can take the built one's place.
+    return !QFileInfo::exists(folder) || QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                               QDir::System);
 }
 
 std::shared_ptr<platform::RegistryBackend> NewStore::begin(const QString& folder, QString* error)
@@ -97,6 +97,8 @@ bool NewStore::publish(QString* error)
         if (!flush(built.filePath(name), false))
             return fail(QStringLiteral("the new store cannot be written to disk"));
     }
+    if (!flush(building_, true))  // the files' names in it
+        return fail(QStringLiteral("the new store cannot be written to disk"));
     // rename() puts a folder in place of a missing or empty one at once, and
     // refuses where the folder holds anything.
     if (std::rename(QFile::encodeName(building_).constData(), QFile::encodeName(folder_).constData()) != 0)

@@ -21,7 +21,8 @@ public:
     NewStore(const NewStore&) = delete;
     NewStore& operator=(const NewStore&) = delete;
 
-    // Whether folder holds no store: neither of its files exists.
+    // Whether folder holds no store and can take a built one's place: it is
+    // missing or empty.
     static bool missing(const QString& folder);
 
     // Starts building the store for folder in "<folder>.build-<pid>", first
