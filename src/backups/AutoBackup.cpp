@@ -1,6 +1,7 @@
 #include "backups/AutoBackup.h"
 
 #include "backups/BackupExport.h"
+#include "platform/TextCodec.h"
 #include "regfile/RegFileStore.h"
 
 namespace orv::backups {
@@ -15,12 +16,8 @@ void insertNote(std::string& bytes, const QString& note)
     const std::size_t end = bytes.find(lineEnd);
     if (note.isEmpty() || bytes.size() < 2 || end == std::string::npos || end % 2 != 0)
         return;
-    const QString line = note + QStringLiteral("\r\n");
     std::string encoded;
-    for (const QChar c : line) {
-        encoded += char(c.unicode() & 0xFF);
-        encoded += char(c.unicode() >> 8);
-    }
+    platform::appendUtf16Le(encoded, (note + QStringLiteral("\r\n")).toStdString());
     bytes.insert(end + lineEnd.size(), encoded);
 }
 

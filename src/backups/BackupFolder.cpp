@@ -116,10 +116,7 @@ BackupFolder BackupFolder::ofProgram()
 
 BackupFolder BackupFolder::ofWinePrefix(const QString& prefix)
 {
-    QString path = QDir::cleanPath(QDir(prefix).absolutePath());
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty())
-        path = canonical;
+    const QString path = product::RegistryOrigin::winePrefix(prefix).prefix();
     QString name = QFileInfo(path).fileName();
     if (name.isEmpty() || name.startsWith(u'.'))
         name = QStringLiteral("prefix") + name;

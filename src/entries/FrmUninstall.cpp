@@ -90,7 +90,7 @@ void FrmUninstall::LblBersihkan_Click()
         return;
     const QString key = TxtRegname->text();
     // Gone either way: deleted here, or by the uninstaller already.
-    const bool gone = removeEntry(host_, registry_, key) || !registry_.exists(key);
+    const bool gone = removeEntry(host_, registry_, key);
     close();
     host_.New_Refresh();
     if (gone)
