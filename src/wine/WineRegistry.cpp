@@ -48,11 +48,18 @@ LONG WineRegistry::createPath(platform::KeyRef base, std::string_view path, plat
     if (keys_.walk(base, levels_, out, true) == ERROR_SUCCESS)
         return ERROR_SUCCESS;
     const std::vector<std::string> levels(levels_.begin(), levels_.end());
-    return write([&] {
+    const LONG status = write([&] {
         if (const LONG status = keys_.checkAlive(base); status != ERROR_SUCCESS)
             return status;
         return editor_.create(base, levels, out, created);
     });
+    // A file Wine saved meanwhile was read again and the key made anew in
+    // it, under another id than the one made first: find it again.
+    if (status == ERROR_SUCCESS && keys_.checkAlive(out) != ERROR_SUCCESS) {
+        const std::vector<std::string_view> again(levels.begin(), levels.end());
+        return keys_.walk(base, again, out, true);
+    }
+    return status;
 }
 
 LONG WineRegistry::deletePath(platform::KeyRef base, std::string_view path, bool wholeTree)

@@ -828,6 +828,33 @@ private slots:
         QVERIFY(prefix.machineText().contains("[Software\\\\Written] "));
     }
 
+    // Wine saves the file while a key is being made: the change is made
+    // again on what Wine saved, and the handle given back opens the key.
+    void keyMadeWhileWineSavesKeepsAWorkingHandle()
+    {
+        TempWinePrefix prefix;
+        QVERIFY(prefix.ok());
+        int calls = 0;
+        orv::wine::setWineWriteHook([&](const QString& file) {
+            if (calls++ == 0)
+                QVERIFY(writeFile(file, readFile(file) + "\n[Software\\\\FromWine] 1700000000\n\"w\"=\"1\"\n"));
+        });
+        HKEY key = 0;
+        DWORD disposition = 0;
+        const LONG created = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Fresh", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &key, &disposition);
+        orv::wine::setWineWriteHook(nullptr);
+        QCOMPARE(created, ERROR_SUCCESS);
+        QVERIFY(calls >= 2);  // written again after Wine's save
+        const QByteArray data("x", 2);
+        QCOMPARE(RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.constData()), 2),
+                 ERROR_SUCCESS);
+        RegCloseKey(key);
+        QVERIFY(prefix.machineText().contains("[Software\\\\Fresh] "));
+        QVERIFY(prefix.machineText().contains("[Software\\\\FromWine] "));
+        QVERIFY(keyExists(HKEY_LOCAL_MACHINE, "Software\\Fresh"));
+    }
+
 private:
     static bool useWinePrefixAgain(const TempWinePrefix& prefix)
     {
