@@ -24,13 +24,8 @@ void replayChange(WineHive& h, const WineChange& change)
         break;
     case WineChange::SetValue: h.putValue(h.addPath(change.path), change.value); break;
     case WineChange::DeleteValue:
-        if (existing) {
-            std::vector<WineHive::Value>& values = h.editValues(existing);
-            const std::string fold = winenames::fold(change.value.name);
-            values.erase(std::remove_if(values.begin(), values.end(),
-                                        [&](const WineHive::Value& v) { return winenames::isFold(v.name, fold); }),
-                         values.end());
-        }
+        if (existing)
+            h.removeValue(existing, winenames::fold(change.value.name));
         break;
     }
 }

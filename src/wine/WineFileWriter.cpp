@@ -75,7 +75,8 @@ void WineFileWriter::end()
 
 void WineFileWriter::abandon()
 {
-    files_.dropUnsaved();
+    if (!log_.empty())  // an edit refused before it changed anything leaves nothing to drop
+        files_.dropUnsaved();
     end();
 }
 

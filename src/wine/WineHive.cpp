@@ -301,6 +301,18 @@ const WineHive::Value& WineHive::putValue(Id key, const Value& value)
     return *values.insert(at, value);
 }
 
+std::optional<std::string> WineHive::removeValue(Id key, std::string_view fold)
+{
+    const std::vector<Value>& stored = node(key).values;
+    const auto same = std::find_if(stored.begin(), stored.end(), [&](const Value& v) { return isFold(v.name, fold); });
+    if (same == stored.end())
+        return std::nullopt;
+    std::vector<Value>& values = editValues(key);
+    std::string name = std::move(values[std::size_t(same - stored.begin())].name);
+    values.erase(values.begin() + (same - stored.begin()));
+    return name;
+}
+
 const std::u16string* WineHive::className(Id key) const
 {
     for (const auto& [id, name] : classNames_)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     // name and place, a new one goes where Wine keeps it, before the first
     // name that sorts after it. Returns the value as stored.
     const Value& putValue(Id key, const Value& value);
+    // Deletes the value whose name folds to fold (as Wine compares names);
+    // returns its name as stored, or nothing when the key has none such.
+    std::optional<std::string> removeValue(Id key, std::string_view fold);
     bool hasChanges() const { return changes_ > 0; }
 
     // The file's text with every change: unchanged keys as they were read,

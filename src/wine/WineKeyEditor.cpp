@@ -140,12 +140,11 @@ LONG WineKeyEditor::deleteValue(KeyRef key, const std::string& fold)
     if (!log_.writable(holder->hive))
         return log_.refuse(holder->hive);
     WineHive& h = files_.hive(holder->hive);
-    std::vector<WineHive::Value>& values = h.editValues(holder->id);
-    const auto same = std::find_if(values.begin(), values.end(),
-                                   [&](const WineHive::Value& v) { return winenames::isFold(v.name, fold); });
-    WineHive::Value removed{same->name, REG_NONE, {}};
-    values.erase(same);
-    record(WineChange{WineChange::DeleteValue, holder->hive, h.keyPath(holder->id), std::move(removed)});
+    std::optional<std::string> removed = h.removeValue(holder->id, fold);
+    if (!removed)
+        return ERROR_FILE_NOT_FOUND;
+    record(WineChange{WineChange::DeleteValue, holder->hive, h.keyPath(holder->id),
+                      WineHive::Value{std::move(*removed), REG_NONE, {}}});
     return ERROR_SUCCESS;
 }
 
