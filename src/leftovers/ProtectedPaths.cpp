@@ -2,6 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "store/SqliteRegistry.h"
+#include "wine/WinePrefix.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,6 +101,13 @@ bool ProtectedPaths::isSystemFolder(const QString& path) const
         // nor is anything that holds them.
         for (const QString& own : ownFolders_)
             if (PathMap::liesIn(own, path, Qt::CaseSensitive))
+                return true;
+        // What is in the trash, or in a Wine prefix, is the business of the
+        // trash and of that prefix's registry.
+        if (PathMap::liesIn(path, places_.dataHome + QStringLiteral("/Trash"), Qt::CaseSensitive))
+            return true;
+        for (QString at = path; at.size() > places_.home.size(); at = QFileInfo(at).path())
+            if (wine::isWinePrefix(at))
                 return true;
         return false;
     }

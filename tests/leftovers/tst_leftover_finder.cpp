@@ -312,6 +312,8 @@ void TestLeftoverFinder::embeddedStoreProposesOnlyAFolderInTheHome_data()
     QTest::newRow("through a link out of the home") << "%HOME%/apps/linked" << false;
     QTest::newRow("a Windows path") << "C:\\Program Files\\Acme Tool" << false;
     QTest::newRow("a folder another program lies in") << "%HOME%/apps" << false;
+    QTest::newRow("a folder in the trash") << "%HOME%/.local/share/Trash/files/acme" << false;
+    QTest::newRow("a folder in a Wine prefix in the home") << "%HOME%/games/pfx/drive_c/acme" << false;
 }
 
 void TestLeftoverFinder::embeddedStoreProposesOnlyAFolderInTheHome()
@@ -325,6 +327,9 @@ void TestLeftoverFinder::embeddedStoreProposesOnlyAFolderInTheHome()
     QVERIFY(world.file(world.home + "/apps/tool/tool"));
     QVERIFY(world.file(world.outside + "/acme/acme"));
     QVERIFY(QFile::link(world.outside + "/acme", world.home + "/apps/linked"));
+    QVERIFY(world.file(world.home + "/.local/share/Trash/files/acme/acme"));
+    for (const char* file : {"system.reg", "user.reg", "drive_c/acme/acme"})
+        QVERIFY(world.file(world.home + "/games/pfx/" + file));
     // Launchers that name the folder are the prefix's business, not the store's.
     QVERIFY(world.desktopLauncher("acme", "Z:" + QString(world.home + "/apps/acme/acme").replace('/', '\\'),
                                   {}, "1111_acme.0"));
