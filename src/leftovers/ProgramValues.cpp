@@ -1,5 +1,6 @@
 #include "leftovers/ProgramValues.h"
 
+#include "product/UninstallEntry.h"
 #include "regfile/RegFileParser.h"
 #include "regapi/RegistryApi.h"
 #include "regapi/RegistryBulk.h"
@@ -11,7 +12,15 @@
 namespace orv::leftovers {
 namespace {
 
-const char* const kUninstallPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The uninstall key's path without its closing backslash.
+std::string uninstallPath()
+{
+    return product::kUninstallKeyPath.chopped(1).toStdString();
+}
+
+// The values the finder reads of an entry, in the order of ProgramValues.
+constexpr std::string_view kValueNames[] = {"DisplayName", "InstallLocation", "UninstallString", "DisplayIcon",
+                                            "ModifyPath"};
 
 bool isText(DWORD type)
 {
@@ -55,7 +64,7 @@ QString decodeRegFile(const QByteArray& bytes)
 bool readRegisteredPrograms(QList<ProgramValues>& out, QString* error)
 {
     HKEY key = 0;
-    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallPath, 0, KEY_READ, &key);
+    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, uninstallPath().c_str(), 0, KEY_READ, &key);
     if (opened == ERROR_FILE_NOT_FOUND)
         return true;
     if (opened != ERROR_SUCCESS) {
@@ -63,20 +72,16 @@ bool readRegisteredPrograms(QList<ProgramValues>& out, QString* error)
             *error = QStringLiteral("the uninstall key cannot be opened (error %1)").arg(opened);
         return false;
     }
-    const LONG walked = regapi::RegWalkTreeA(
-        key,
-        [&out](std::string_view path, const std::vector<platform::NamedValue>& values) {
-            // The entries are the keys right below the uninstall key.
-            if (path.empty() || path.find('\\') != std::string_view::npos)
-                return true;
+    const LONG walked = regapi::RegEnumKeysWithValuesA(
+        key, kValueNames, [&out](std::string_view name, std::span<const platform::ValueRead> values) {
             ProgramValues program;
-            program.key = QString::fromUtf8(path.data(), qsizetype(path.size()));
-            for (const platform::NamedValue& value : values)
-                takeValue(program, value.name, value.type, value.data);
+            program.key = QString::fromUtf8(name.data(), qsizetype(name.size()));
+            for (std::size_t i = 0; i < values.size(); ++i)
+                if (values[i].status == ERROR_SUCCESS)
+                    takeValue(program, kValueNames[i], values[i].type, values[i].data);
             out.append(std::move(program));
             return true;
-        },
-        nullptr);
+        });
     RegCloseKey(key);
     if (walked != ERROR_SUCCESS) {
         if (error)
@@ -91,7 +96,7 @@ bool readRegisteredProgram(const QString& key, ProgramValues& out)
     if (key.isEmpty() || key.contains(u'\\'))
         return false;
     HKEY opened = 0;
-    const std::string path = std::string(kUninstallPath) + "\\" + key.toStdString();
+    const std::string path = uninstallPath() + "\\" + key.toStdString();
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
         return false;
     out = ProgramValues();
@@ -163,7 +168,7 @@ bool readRemovalBackup(const QString& file, RemovedProgram& out, QString* error)
     regfile::ParseError parseError;
     if (!regfile::parseRegFile(std::string_view(bytes.constData(), size_t(bytes.size())), parsed, parseError))
         return fail(QStringLiteral("line %1: %2").arg(parseError.line).arg(QString::fromStdString(parseError.message)));
-    const std::string lead = std::string(kUninstallPath) + "\\";
+    const std::string lead = product::kUninstallKeyPath.toStdString();
     for (const regfile::KeyChange& key : parsed.keys) {
         if (key.remove || key.root != HKEY_LOCAL_MACHINE || key.subKey.size() <= lead.size())
             continue;
