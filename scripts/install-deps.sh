@@ -24,9 +24,10 @@ package=(scdoc librsvg2-bin dpkg-dev file)
 # The tests: the validators of desktop entries, AppStream metadata and manual
 # pages; the sanitizer build (clang, its sanitizer runtimes, the symbolizer);
 # printing (the PDF print queue, reading PDFs back); a real Wine prefix made
-# by wineboot.
+# by wineboot, and real installers made in it (NSIS's makensis, wixl for
+# Windows Installer packages).
 test=(desktop-file-utils appstream man-db clang libclang-rt-14-dev llvm
-      cups printer-driver-cups-pdf poppler-utils wine)
+      cups printer-driver-cups-pdf poppler-utils wine nsis wixl)
 
 say() { printf 'install-deps: %s\n' "$*" >&2; }
 
