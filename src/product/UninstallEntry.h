@@ -17,9 +17,12 @@ inline const QString kNotAvailable = QStringLiteral("(Not available)");
 // text, or kNotAvailable when it is empty.
 QString orNotAvailable(const QString& text);
 
-// A registration: its key (a subkey of the uninstall key) and seven values.
+// A registration: its row key and seven values.
 struct UninstallEntry {
-    QString RegistryName;  // the subkey name, also the list row's key
+    // The row key (product/EntryKey.h): the subkey name for an entry of the
+    // machine's own uninstall key, the whole key path for one of another
+    // view. Also the list row's key and its "Registry Name" column.
+    QString RegistryName;
     QString DisplayName;
     QString UninstallString;
     QString Publisher;
