@@ -125,6 +125,7 @@ WineExec parseWineExec(const QString& exec)
     if (i >= words.size() || !QFileInfo(words.at(i)).fileName().startsWith(QStringLiteral("wine")))
         return out;
     out.isWine = true;
+    out.program = QFileInfo(words.at(i)).fileName();
     for (++i; i < words.size(); ++i) {
         const QString& word = words.at(i);
         const QString name = QFileInfo(QString(word).replace(u'\\', u'/')).fileName();

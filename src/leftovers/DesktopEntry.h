@@ -30,6 +30,7 @@ QStringList splitExec(const QString& exec);
 // What a Wine launcher's Exec starts.
 struct WineExec {
     bool isWine = false;  // a Wine program is started (wine, wine-stable, wine64, ...)
+    QString program;      // its file name as written ("wine-stable")
     QString prefix;       // WINEPREFIX as written; empty when not set (Wine's default prefix)
     QString target;       // the shortcut (.lnk) or program, as written (Windows or Linux path)
     QString progId;       // start /ProgIDOpen <ProgID>: the file type's ProgID
