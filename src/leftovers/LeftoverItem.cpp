@@ -15,6 +15,9 @@ QString kindName(LeftoverKind kind)
     case LeftoverKind::Shortcut: return QStringLiteral("shortcut");
     case LeftoverKind::Icon: return QStringLiteral("icon");
     case LeftoverKind::FileType: return QStringLiteral("file type");
+    case LeftoverKind::MenuFile: return QStringLiteral("menu file");
+    case LeftoverKind::MenuFolder: return QStringLiteral("menu folder");
+    case LeftoverKind::MenuDirectory: return QStringLiteral("menu directory");
     }
     return {};
 }

@@ -7,10 +7,16 @@
 
 namespace orv::leftovers {
 
-enum class LeftoverKind { Folder, MenuLauncher, DesktopLauncher, Shortcut, Icon, FileType };
+enum class LeftoverKind {
+    Folder, MenuLauncher, DesktopLauncher, Shortcut, Icon, FileType,
+    MenuFile,       // a .menu file of applications-merged
+    MenuFolder,     // a folder of launchers in the desktop menu
+    MenuDirectory,  // a .directory file: a menu folder's name and icon
+};
 
-// The kind as the leftovers window and --leftovers name it: "folder",
-// "menu launcher", "desktop launcher", "shortcut", "icon", "file type".
+// The kind as the leftovers window, --leftovers and --orphans name it:
+// "folder", "menu launcher", "desktop launcher", "shortcut", "icon", "file
+// type", "menu file", "menu folder", "menu directory".
 QString kindName(LeftoverKind kind);
 
 struct LeftoverItem {
