@@ -81,6 +81,12 @@ FrmLeftovers::FrmLeftovers(const QString& programName, const LeftoverItems& item
     resize(900, 420);
 }
 
+FrmLeftovers::FrmLeftovers(const LeftoverItems& items, const QString& text, QWidget* parent)
+    : FrmLeftovers(QString(), items, parent)
+{
+    LblLeftovers->setText(text);
+}
+
 LeftoverItems FrmLeftovers::chosen() const
 {
     LeftoverItems out;
@@ -97,6 +103,25 @@ QString movedText(qsizetype moved)
     if (moved == 1)
         return QStringLiteral("1 item was moved to the trash. It can be restored from the trash.");
     return QStringLiteral("%1 items were moved to the trash. They can be restored from the trash.").arg(moved);
+}
+
+// Shows the window, moves the chosen items to the trash and says how many
+// moved; false when none was chosen.
+bool offer(FrmLeftovers* created)
+{
+    QPointer<FrmLeftovers> window = created;
+    const int result = ui::runModal(*window);
+    const LeftoverItems chosen = window ? window->chosen() : LeftoverItems();
+    delete window.data();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        return false;
+    const TrashOutcome outcome = TrashMover().moveAll(chosen);
+    QString text = movedText(outcome.moved.size());
+    if (!outcome.failed.isEmpty())
+        text += QStringLiteral("\n\nNot moved:\n") + outcome.failed.join(u'\n');
+    platform::MsgBox(text, platform::MsgButtons::Ok,
+                     outcome.failed.isEmpty() ? platform::MsgIcon::Information : platform::MsgIcon::Exclamation);
+    return true;
 }
 
 }  // namespace
@@ -125,18 +150,12 @@ void offerLeftovers(QWidget* owner, const ProgramValues& removed)
     if (items.isEmpty())
         return;
     const QString name = removed.displayName.isEmpty() ? removed.key : removed.displayName;
-    QPointer<FrmLeftovers> window = new FrmLeftovers(name, items, owner);
-    const int result = ui::runModal(*window);
-    const LeftoverItems chosen = window ? window->chosen() : LeftoverItems();
-    delete window.data();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        return;
-    const TrashOutcome outcome = TrashMover().moveAll(chosen);
-    QString text = movedText(outcome.moved.size());
-    if (!outcome.failed.isEmpty())
-        text += QStringLiteral("\n\nNot moved:\n") + outcome.failed.join(u'\n');
-    platform::MsgBox(text, platform::MsgButtons::Ok,
-                     outcome.failed.isEmpty() ? platform::MsgIcon::Information : platform::MsgIcon::Exclamation);
+    offer(new FrmLeftovers(name, items, owner));
+}
+
+bool offerToTrash(QWidget* owner, const LeftoverItems& items, const QString& text)
+{
+    return offer(new FrmLeftovers(items, text, owner));
 }
 
 }  // namespace orv::leftovers

@@ -22,6 +22,8 @@ class FrmLeftovers : public QDialog {
     Q_OBJECT
 public:
     FrmLeftovers(const QString& programName, const LeftoverItems& items, QWidget* parent = nullptr);
+    // The same with text as its explanation.
+    FrmLeftovers(const LeftoverItems& items, const QString& text, QWidget* parent = nullptr);
 
     // The items whose boxes are checked, in the order given.
     LeftoverItems chosen() const;
@@ -45,5 +47,9 @@ void offerLeftovers(QWidget* owner, const QString& backupFile);
 // The same from the values the entry had (noted before its uninstaller
 // deleted it).
 void offerLeftovers(QWidget* owner, const ProgramValues& removed);
+// Offers items in FrmLeftovers over owner with text as its explanation, and
+// moves the chosen ones to the trash as above. False when nothing was
+// chosen to be moved ("&Keep", or no box checked).
+bool offerToTrash(QWidget* owner, const LeftoverItems& items, const QString& text);
 
 }  // namespace orv::leftovers
