@@ -28,6 +28,11 @@ RunMode runModeFor(const QStringList& arguments)
         return RunMode::Leftovers;
     if (arguments.size() == 2 && arguments.contains(leftovers) && arguments.contains(trash))
         return RunMode::LeftoversToTrash;
+    const QString orphans = QStringLiteral("--orphans");
+    if (arguments.size() == 1 && arguments.first() == orphans)
+        return RunMode::Orphans;
+    if (arguments.size() == 2 && arguments.contains(orphans) && arguments.contains(trash))
+        return RunMode::OrphansToTrash;
     return RunMode::Usage;
 }
 

@@ -12,12 +12,14 @@ namespace orv::app {
 inline constexpr const char* kUsage =
     "usage: orvintale-uninstaller [--wine-prefix [DIR]]\n"
     "  or:  orvintale-uninstaller [--wine-prefix DIR] --list | --leftovers [--trash]\n"
+    "  or:  orvintale-uninstaller --orphans [--trash]\n"
     "Try 'orvintale-uninstaller --help' for more information.\n";
 
 // What --help prints; the manual page (docs/man) says the same at length.
 inline constexpr const char* kHelp =
     "Usage: orvintale-uninstaller [--wine-prefix [DIR]]\n"
     "  or:  orvintale-uninstaller [--wine-prefix DIR] --list | --leftovers [--trash]\n"
+    "  or:  orvintale-uninstaller --orphans [--trash]\n"
     "List the programs registered for uninstalling, run their uninstallers, back up,\n"
     "edit and restore their registrations.\n"
     "\n"
@@ -28,6 +30,10 @@ inline constexpr const char* kHelp =
     "                       behind, one <key>|||<kind>|||<path> line each\n"
     "  --leftovers --trash  move those the finder is sure of to the trash, printing\n"
     "                       each one moved\n"
+    "  --orphans            print the Wine menu entries, menu files and icons whose\n"
+    "                       prefix or program is gone, one\n"
+    "                       <prefix>|||<kind>|||<path>|||<sure|suspected> line each\n"
+    "  --orphans --trash    move the sure ones to the trash, printing each one moved\n"
     "  --wine-prefix DIR    work on the registry of the Wine prefix DIR\n"
     "  --wine-prefix        choose the Wine prefix among those found first\n"
     "  -h, --help           print this help and exit\n"
@@ -40,14 +46,14 @@ inline constexpr const char* kHelp =
     "$XDG_DATA_HOME/orvintale-uninstaller).\n"
     "\n"
     "Exit status: 0 success, 1 the registry cannot be opened, 2 a usage error,\n"
-    "3 --list or --leftovers refused because password protection is on.\n"
+    "3 --list, --leftovers or --orphans refused because password protection is on.\n"
     "See orvintale-uninstaller(1) for more.\n";
 
-enum class RunMode { Windows, List, Leftovers, LeftoversToTrash, Usage, Help, Version };
+enum class RunMode { Windows, List, Leftovers, LeftoversToTrash, Orphans, OrphansToTrash, Usage, Help, Version };
 
 // Exit statuses: 1 a store that cannot be opened (or output that cannot be
-// written), 2 the usage, 3 --list or --leftovers refused because password
-// protection is on.
+// written), 2 the usage, 3 --list, --leftovers or --orphans refused because
+// password protection is on.
 inline constexpr int kStoreFailedStatus = 1;
 inline constexpr int kUsageStatus = 2;
 inline constexpr int kProtectedStatus = 3;
@@ -55,7 +61,8 @@ inline constexpr int kProtectedStatus = 3;
 // No argument: the windows. "--help" (or "-h") or "--version" anywhere: that.
 // Exactly "--list": the list. Exactly "--leftovers": the leftovers of programs
 // removed earlier; with "--trash" (in either order) they are moved to the
-// trash. Anything else: usage.
+// trash. "--orphans", alone or with "--trash", likewise for the Wine desktop
+// files that lead nowhere. Anything else: usage.
 // The arguments are the program's own: Qt's options (-platform, -style,
 // -display, ...) are taken out first by the application object.
 RunMode runModeFor(const QStringList& arguments);

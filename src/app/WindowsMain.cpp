@@ -5,7 +5,10 @@
 // Qt. "--list" prints the main list's rows without opening a window (not
 // while password protection is on); "--leftovers" prints what programs
 // removed earlier left behind, and "--leftovers --trash" moves it to the
-// trash (neither while password protection is on); "--wine-prefix DIR"
+// trash (neither while password protection is on); "--orphans" prints the
+// Wine desktop files whose prefix or program is gone, and "--orphans
+// --trash" moves them to the trash (not while password protection is on,
+// nor with a prefix: they are the user's, of every prefix); "--wine-prefix DIR"
 // works on that Wine prefix, and without a folder first asks which one;
 // "--help" and "--version" print those; anything else prints the usage.
 // The front handles the list, the help, the version and the usage itself
@@ -17,6 +20,7 @@
 #include "app/FrmWinePrefix.h"
 #include "app/WindowsEntry.h"
 #include "backups/BackupFolder.h"
+#include "leftovers/OrphanFinder.h"
 #include "leftovers/RemovedLeftovers.h"
 #include "platform/MessageBox.h"
 #include "regapi/CurrentRegistry.h"
@@ -42,14 +46,10 @@ QString openStore(const QString& winePrefix)
     return error;
 }
 
-// Prints the leftovers of programs removed earlier, or moves them to the
-// trash, unless password protection is on; the application object exists.
-int printLeftovers(const QString& winePrefix, bool trash)
+// Writes what a console command printed; its status, or 1 when standard
+// output cannot be written.
+int printCommandOutput(const orv::leftovers::CommandOutput& run)
 {
-    if (const int status = orv::app::openForConsole(winePrefix))
-        return status;
-    const orv::leftovers::CommandOutput run =
-        orv::leftovers::leftoversCommand(orv::backups::BackupFolder::ofProgram().path(), trash);
     std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
     std::fwrite(run.err.constData(), 1, size_t(run.err.size()), stderr);
     if (std::fflush(stdout) != 0)
@@ -57,17 +57,47 @@ int printLeftovers(const QString& winePrefix, bool trash)
     return run.status;
 }
 
+// Prints the leftovers of programs removed earlier, or moves them to the
+// trash, unless password protection is on; the application object exists.
+int printLeftovers(const QString& winePrefix, bool trash)
+{
+    if (const int status = orv::app::openForConsole(winePrefix))
+        return status;
+    return printCommandOutput(
+        orv::leftovers::leftoversCommand(orv::backups::BackupFolder::ofProgram().path(), trash));
+}
+
+// Prints the Wine desktop files that lead nowhere, or moves them to the
+// trash, unless password protection is on (a flag of the program's own
+// store); the application object exists.
+int printOrphans(bool trash)
+{
+    if (const int status = orv::app::openForConsole(QString()))
+        return status;
+    return printCommandOutput(orv::leftovers::orphansCommand(trash));
+}
+
 // The modes that need no window, run with the application object there.
 bool isConsoleMode(orv::app::RunMode mode)
 {
     using orv::app::RunMode;
-    return mode == RunMode::List || mode == RunMode::Leftovers || mode == RunMode::LeftoversToTrash;
+    return mode == RunMode::List || mode == RunMode::Leftovers || mode == RunMode::LeftoversToTrash ||
+           mode == RunMode::Orphans || mode == RunMode::OrphansToTrash;
 }
 
 int runConsoleMode(orv::app::RunMode mode, const QString& winePrefix)
 {
     using orv::app::RunMode;
-    return mode == RunMode::List ? orv::app::printList(winePrefix) : printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
+    switch (mode) {
+    case RunMode::List:
+        return orv::app::printList(winePrefix);
+    case RunMode::Orphans:
+    case RunMode::OrphansToTrash:
+        // Of every prefix, so never of one given.
+        return winePrefix.isEmpty() ? printOrphans(mode == RunMode::OrphansToTrash) : orv::app::printUsage();
+    default:
+        return printLeftovers(winePrefix, mode == RunMode::LeftoversToTrash);
+    }
 }
 
 }  // namespace

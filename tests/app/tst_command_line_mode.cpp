@@ -70,6 +70,11 @@ void TestCommandLineMode::runModes()
     QCOMPARE(runModeFor({"--trash", "--leftovers"}), RunMode::LeftoversToTrash);
     QCOMPARE(runModeFor({"--trash"}), RunMode::Usage);
     QCOMPARE(runModeFor({"--list", "--leftovers"}), RunMode::Usage);
+    QCOMPARE(runModeFor({"--orphans"}), RunMode::Orphans);
+    QCOMPARE(runModeFor({"--orphans", "--trash"}), RunMode::OrphansToTrash);
+    QCOMPARE(runModeFor({"--trash", "--orphans"}), RunMode::OrphansToTrash);
+    QCOMPARE(runModeFor({"--orphans", "--leftovers"}), RunMode::Usage);
+    QCOMPARE(runModeFor({"--orphans", "--trash", "--trash"}), RunMode::Usage);
     QCOMPARE(runModeFor({"-l"}), RunMode::Usage);
     QCOMPARE(runModeFor({""}), RunMode::Usage);
 }

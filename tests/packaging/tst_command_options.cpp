@@ -39,6 +39,7 @@ private slots:
         const QByteArray version = QByteArrayLiteral(TEST_PROJECT_VERSION);
         const QByteArray appUsage = "usage: orvintale-uninstaller [--wine-prefix [DIR]]\n"
                                     "  or:  orvintale-uninstaller [--wine-prefix DIR] --list | --leftovers [--trash]\n"
+                                    "  or:  orvintale-uninstaller --orphans [--trash]\n"
                                     "Try 'orvintale-uninstaller --help' for more information.\n";
         const QByteArray importUsage = "usage: orvintale-reg-import [--wine-prefix DIR] <file>...\n";
 
