@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "controls/FixedForm.h"
 #include "controls/XPButton.h"
+#include "leftovers/FrmLeftovers.h"
 #include "platform/Guarded.h"
 #include "platform/MessageBox.h"
 #include "ui/DialogRunner.h"
@@ -22,8 +23,9 @@ FrmWinePrefix::FrmWinePrefix(WinePrefixChoice choice, QWidget* owner)
     setObjectName(QStringLiteral("FrmWinePrefix"));
     setWindowTitle(QStringLiteral("Orvintale Uninstaller - Choose a Wine Prefix"));
 
-    LblPrompt = new QLabel(QStringLiteral("Choose the Wine prefix whose programs you want to manage:"), this);
+    LblPrompt = new QLabel(choice_.promptText(), this);
     LblPrompt->setObjectName(QStringLiteral("LblPrompt"));
+    LblPrompt->setWordWrap(true);
 
     LstPrefix = new QTreeWidget(this);
     LstPrefix->setObjectName(QStringLiteral("LstPrefix"));
@@ -41,6 +43,13 @@ FrmWinePrefix::FrmWinePrefix(WinePrefixChoice choice, QWidget* owner)
     if (choice_.chosenRow() >= 0)
         LstPrefix->setCurrentItem(LstPrefix->topLevelItem(choice_.chosenRow()));
 
+    LblOrphans = new QLabel(this);
+    LblOrphans->setObjectName(QStringLiteral("LblOrphans"));
+    LblOrphans->setWordWrap(true);
+    cmdOrphans = new controls::XPButton(QStringLiteral("Clean &Up..."), this);
+    cmdOrphans->setObjectName(QStringLiteral("cmdOrphans"));
+    cmdOrphans->setFixedSize(100, 25);
+
     cmdOpen = new controls::XPButton(QStringLiteral("&Open"), this);
     cmdOpen->setObjectName(QStringLiteral("cmdOpen"));
     cmdOpen->setFixedSize(90, 25);
@@ -48,6 +57,9 @@ FrmWinePrefix::FrmWinePrefix(WinePrefixChoice choice, QWidget* owner)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setFixedSize(90, 25);
 
+    auto* orphans = new QHBoxLayout;
+    orphans->addWidget(LblOrphans, 1);
+    orphans->addWidget(cmdOrphans);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOpen);
@@ -55,14 +67,17 @@ FrmWinePrefix::FrmWinePrefix(WinePrefixChoice choice, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LblPrompt);
     layout->addWidget(LstPrefix);
+    layout->addLayout(orphans);
     layout->addLayout(buttons);
-    resize(620, 300);
+    resize(620, 330);
 
     connect(LstPrefix, &QTreeWidget::currentItemChanged, this, [this] { platform::runGuarded([this] { LstPrefix_Change(); }); });
     connect(LstPrefix, &QTreeWidget::itemActivated, this, [this] { platform::runGuarded([this] { cmdOpen_Click(); }); });
     connect(cmdOpen, &controls::XPButton::Click, this, [this] { platform::runGuarded([this] { cmdOpen_Click(); }); });
+    connect(cmdOrphans, &controls::XPButton::Click, this, [this] { platform::runGuarded([this] { cmdOrphans_Click(); }); });
     connect(cmdCancel, &controls::XPButton::Click, this, &QDialog::reject);
     LstPrefix_Change();
+    showOrphans();
     LstPrefix->setFocus();
 }
 
@@ -78,10 +93,27 @@ void FrmWinePrefix::cmdOpen_Click()
         accept();
 }
 
+void FrmWinePrefix::showOrphans()
+{
+    LblOrphans->setText(choice_.orphansText());
+    cmdOrphans->setEnabled(choice_.canCleanUp());
+}
+
+void FrmWinePrefix::cmdOrphans_Click()
+{
+    if (!choice_.canCleanUp())
+        return;
+    if (leftovers::offerToTrash(this, leftovers::leftoverItemsOf(choice_.orphans()),
+                                WinePrefixChoice::orphansExplanation()))
+        choice_.setOrphans(leftovers::OrphanFinder(leftovers::LeftoverPlaces::ofUser()).find());
+    showOrphans();
+}
+
 QString chooseWinePrefix(const QString& home)
 {
     WinePrefixChoice choice(wine::findWinePrefixes(home), home);
-    if (choice.count() == 0) {
+    choice.setOrphans(leftovers::OrphanFinder(leftovers::LeftoverPlaces::ofUser()).find());
+    if (choice.count() == 0 && !choice.canCleanUp()) {
         platform::MsgBox(WinePrefixChoice::noneFoundMessage(), platform::MsgButtons::Ok, platform::MsgIcon::Information,
                          platform::kApplicationTitle);
         return {};

@@ -50,4 +50,38 @@ QString WinePrefixChoice::noneFoundMessage()
         "Give the prefix's folder instead:\norvintale-uninstaller --wine-prefix /path/to/prefix");
 }
 
+QString WinePrefixChoice::promptText() const
+{
+    return count() > 0 ? QStringLiteral("Choose the Wine prefix whose programs you want to manage:")
+                       : noneFoundMessage();
+}
+
+void WinePrefixChoice::setOrphans(leftovers::OrphanItems orphans)
+{
+    orphans_ = std::move(orphans);
+}
+
+QString WinePrefixChoice::orphansText() const
+{
+    const int entries = leftovers::launcherCount(orphans_);
+    if (orphans_.isEmpty())
+        return QStringLiteral("No stale Wine menu entries were found.");
+    if (entries == 0)
+        return QStringLiteral("No stale Wine menu entries were found, but %1 menu files or icons that nothing uses "
+                              "any more.")
+            .arg(orphans_.size());
+    if (entries == 1)
+        return QStringLiteral("1 stale Wine menu entry was found: its prefix or program is gone.");
+    return QStringLiteral("%1 stale Wine menu entries were found: their prefix or program is gone.").arg(entries);
+}
+
+QString WinePrefixChoice::orphansExplanation()
+{
+    return QStringLiteral(
+        "These Wine menu entries lead nowhere: the Wine prefix or the program they start is gone. Their menu "
+        "files and the icons nothing else uses are listed with them. Checked items are moved to the trash, where "
+        "they can be restored from; nothing is deleted. Items that are not checked are only suspected: their "
+        "prefix or program may be on a disk that is not mounted now.");
+}
+
 }  // namespace orv::app

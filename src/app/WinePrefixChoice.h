@@ -1,8 +1,10 @@
 #pragma once
 // What the Wine prefix chooser shows and which prefix it opens: the
 // prefixes found in the usual places, one row each (the folder, where it
-// was found, its programs), and the row chosen.
+// was found, its programs), and the row chosen; and the Wine menu entries
+// found leading nowhere, which it offers to move to the trash.
 
+#include "leftovers/OrphanFinder.h"
 #include "wine/WinePrefix.h"
 
 #include <QList>
@@ -33,11 +35,25 @@ public:
 
     // Shown instead of the chooser when no prefix was found.
     static QString noneFoundMessage();
+    // The chooser's prompt: to choose a prefix, or, with none found, the
+    // same as noneFoundMessage().
+    QString promptText() const;
+
+    // The Wine desktop files found leading nowhere (OrphanFinder).
+    void setOrphans(leftovers::OrphanItems orphans);
+    const leftovers::OrphanItems& orphans() const { return orphans_; }
+    bool canCleanUp() const { return !orphans_.isEmpty(); }
+    // How many stale menu entries were found: "No stale Wine menu entries
+    // were found.", "1 stale Wine menu entry was found: ...", ...
+    QString orphansText() const;
+    // What the Leftovers window says when it offers them.
+    static QString orphansExplanation();
 
 private:
     QList<wine::WinePrefixFound> found_;
     QString home_;
     int chosen_ = -1;
+    leftovers::OrphanItems orphans_;
 };
 
 }  // namespace orv::app
