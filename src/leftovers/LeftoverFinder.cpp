@@ -1,6 +1,7 @@
 #include "leftovers/LeftoverFinder.h"
 
 #include "leftovers/DesktopEntry.h"
+#include "leftovers/FolderFiles.h"
 #include "product/RegistryOrigin.h"
 #include "leftovers/ShellLinkFile.h"
 
@@ -15,38 +16,12 @@
 namespace orv::leftovers {
 namespace {
 
-QString joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-// The files of a folder matching a pattern, links left out; below it too
-// when deep.
-QStringList filesIn(const QString& folder, const QString& pattern, bool deep)
-{
-    QStringList files;
-    if (!QFileInfo(folder).isDir())
-        return files;
-    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
 // The names Wine's menu builder gives the icons it extracts: four hex
 // digits, an underscore, the program's name and the icon's index.
 bool isWineIconName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{4}_.+$"));
     return pattern.match(name).hasMatch();
-}
-
-// A desktop file's id below an applications folder ("wine-Programs-App-App.desktop").
-QString desktopFileId(const QString& applications, const QString& file)
-{
-    return file.mid(applications.size() + 1).replace(u'/', u'-');
 }
 
 }  // namespace

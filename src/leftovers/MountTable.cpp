@@ -1,5 +1,6 @@
 #include "leftovers/MountTable.h"
 
+#include "leftovers/FolderFiles.h"
 #include "leftovers/PathMap.h"
 
 #include <QDir>
@@ -40,11 +41,6 @@ QList<QByteArray> fieldsOf(const QByteArray& line)
         if (!field.isEmpty())
             fields.append(field);
     return fields;
-}
-
-QString joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 bool liesBelow(const QString& path, const QString& folder)

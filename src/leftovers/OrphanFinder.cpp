@@ -1,6 +1,6 @@
 #include "leftovers/OrphanFinder.h"
 
-#include "leftovers/TrashMover.h"
+#include "leftovers/FolderFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,26 +16,6 @@
 namespace orv::leftovers {
 namespace {
 
-QString joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
-// The files of a folder matching a pattern, links left out; below it too
-// when deep (without following linked folders).
-QStringList filesIn(const QString& folder, const QString& pattern, bool deep)
-{
-    QStringList files;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return files;
-    QDirIterator it(folder, {pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        files.append(it.next());
-    files.sort();
-    return files;
-}
-
 // The programs that start Wine itself: wine, wine64, wine-stable,
 // wine64-development, ... (not winetricks, winecfg or another tool).
 bool isWineLoader(const QString& program)
@@ -44,18 +24,13 @@ bool isWineLoader(const QString& program)
     return pattern.match(program).hasMatch();
 }
 
-// The names the menu builder gives the icons it extracts: four upper-case
-// hex digits, an underscore, the program's name, a dot and the icon's index.
-bool isWineIconName(const QString& name)
+// The names the menu builder gives the icons it extracts, exactly: four
+// upper-case hex digits, an underscore, the program's name, a dot and the
+// icon's index. An icon no launcher names is known as Wine's by this alone.
+bool isBuilderIconName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9A-F]{4}_.+\\.[0-9]+$"));
     return pattern.match(name).hasMatch();
-}
-
-// A desktop file's id below an applications folder ("wine-Programs-App-App.desktop").
-QString desktopFileId(const QString& applications, const QString& file)
-{
-    return file.mid(applications.size() + 1).replace(u'/', u'-');
 }
 
 // A Windows path with a drive letter ("C:\...").
@@ -369,7 +344,7 @@ OrphanItems OrphanFinder::find() const
             const qsizetype dot = name.lastIndexOf(u'.');
             if (dot > 0)
                 name.truncate(dot);
-            if (!isWineIconName(name) || usedIcons.contains(name) || usedIcons.contains(file))
+            if (!isBuilderIconName(name) || usedIcons.contains(name) || usedIcons.contains(file))
                 continue;
             add(LeftoverKind::Icon, file, goingIcons.value(name), false);
         }
@@ -444,19 +419,7 @@ CommandOutput orphansCommand(bool trash, const OrphanFinder& finder)
             output.out += line(item.item);
         return output;
     }
-    LeftoverItems sure;
-    for (const OrphanItem& item : items)
-        if (item.item.sure)
-            sure.append(item.item);
-    sure = movable(sure);
-    const TrashOutcome outcome = TrashMover().moveAll(sure);
-    for (const LeftoverItem& item : sure)
-        if (outcome.moved.contains(item.path))
-            output.out += line(item);
-    for (const QString& failed : outcome.failed)
-        output.err += QStringLiteral("orvintale-uninstaller: not moved to the trash: %1\n").arg(failed).toUtf8();
-    if (!outcome.failed.isEmpty())
-        output.status = 1;
+    trashSure(leftoverItemsOf(items), line, output);
     return output;
 }
 

@@ -59,28 +59,33 @@ CommandOutput leftoversCommand(const QString& backupFolder, bool trash, const Le
         return (key + QStringLiteral("|||") + kindName(item.kind) + QStringLiteral("|||") + item.path + u'\n')
             .toUtf8();
     };
-    const TrashMover mover;
     for (const ProgramLeftovers& program : programs) {
         if (!trash) {
             for (const LeftoverItem& item : program.items)
                 output.out += line(program.key, item);
             continue;
         }
-        LeftoverItems sure;
-        for (const LeftoverItem& item : program.items)
-            if (item.sure)
-                sure.append(item);
-        sure = movable(sure);
-        const TrashOutcome outcome = mover.moveAll(sure);
-        for (const LeftoverItem& item : sure)
-            if (outcome.moved.contains(item.path))
-                output.out += line(program.key, item);
-        for (const QString& failed : outcome.failed)
-            output.err += QStringLiteral("orvintale-uninstaller: not moved to the trash: %1\n").arg(failed).toUtf8();
-        if (!outcome.failed.isEmpty())
-            output.status = 1;
+        trashSure(program.items, [&](const LeftoverItem& item) { return line(program.key, item); }, output);
     }
     return output;
+}
+
+void trashSure(const LeftoverItems& items, const std::function<QByteArray(const LeftoverItem&)>& line,
+               CommandOutput& output)
+{
+    LeftoverItems sure;
+    for (const LeftoverItem& item : items)
+        if (item.sure)
+            sure.append(item);
+    sure = movable(sure);
+    const TrashOutcome outcome = TrashMover().moveAll(sure);
+    for (const LeftoverItem& item : sure)
+        if (outcome.moved.contains(item.path))
+            output.out += line(item);
+    for (const QString& failed : outcome.failed)
+        output.err += QStringLiteral("orvintale-uninstaller: not moved to the trash: %1\n").arg(failed).toUtf8();
+    if (!outcome.failed.isEmpty())
+        output.status = 1;
 }
 
 }  // namespace orv::leftovers

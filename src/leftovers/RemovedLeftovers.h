@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace orv::leftovers {
 
 struct ProgramLeftovers {
@@ -36,6 +38,11 @@ struct CommandOutput {
     QByteArray err;
     int status = 0;
 };
+// Moves the items the finder is sure of (and that go with nothing only
+// suspected) to the trash: line(item) is added to output.out for each one
+// moved, a message to output.err for each one that was not (status 1).
+void trashSure(const LeftoverItems& items, const std::function<QByteArray(const LeftoverItem&)>& line,
+               CommandOutput& output);
 CommandOutput leftoversCommand(const QString& backupFolder, bool trash,
                                const LeftoverPlaces& places = LeftoverPlaces::ofUser());
 
