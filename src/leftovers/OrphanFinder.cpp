@@ -352,17 +352,18 @@ OrphanItems OrphanFinder::find() const
     for (const QString& file : goingDirectories)
         add(LeftoverKind::MenuDirectory, file, menusUsing.value(QFileInfo(file).fileName()), false);
 
-    // Menu folders that hold nothing else, deepest first.
+    // Menu folders that hold nothing else (or nothing at all: Wine leaves a
+    // folder whose launchers it removed itself), deepest first.
     QStringList folders;
-    for (const Going& launcher : launchers)
-        if (launcher.kind == LeftoverKind::MenuLauncher)
-            for (QString parent = QFileInfo(launcher.file).path();
-                 PathMap::liesIn(parent, wineMenu, Qt::CaseSensitive) && parent != wineMenu;
-                 parent = QFileInfo(parent).path())
-                if (!folders.contains(parent))
-                    folders.append(parent);
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const QString& a, const QString& b) { return a.count(u'/') > b.count(u'/'); });
+    if (QFileInfo(wineMenu).isDir()) {
+        QDirIterator it(wineMenu, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders.append(it.next());
+    }
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) {
+        return a.count(u'/') != b.count(u'/') ? a.count(u'/') > b.count(u'/') : a < b;
+    });
     for (const QString& folder : folders) {
         const QFileInfo info(folder);
         if (info.isSymLink() || !info.isDir())

@@ -343,6 +343,23 @@ void TestOrphanFinder::staleEntries_data()
                       w.directory("wine-Programs-Old", "Old", "folder") && w.directory("kde-Other", "Other", "folder");
            })
         << QStringList{"|menu directory|$DATA/desktop-directories/wine-Programs-Old.directory|sure"};
+    QTest::newRow("a menu folder whose launchers Wine removed itself, with its icons and .directory")
+        << SetUp([](OrphanWorld& w) {
+               const QString prefix = w.prefixPath("b");
+               return w.makePrefix(prefix) && installBeta(w, prefix) &&
+                      w.install(prefix, "Initech/Notes", "C:\\Initech\\notes.exe", "D840_notes.0") &&
+                      QFile::remove(w.wineMenu() + "/Initech/Notes.desktop") &&
+                      QFile::remove(w.merged() + "/wine-Programs-Initech-Notes.menu") &&
+                      QDir().mkpath(w.wineMenu() + "/Initech/Empty/Deeper");
+           })
+        << QStringList{"|icon|$DATA/icons/hicolor/16x16/apps/D840_notes.0.png|sure",
+                       "|icon|$DATA/icons/hicolor/256x256/apps/D840_notes.0.png|sure",
+                       "|icon|$DATA/icons/hicolor/32x32/apps/D840_notes.0.png|sure",
+                       "|icon|$DATA/icons/hicolor/48x48/apps/D840_notes.0.png|sure",
+                       "|menu directory|$DATA/desktop-directories/wine-Programs-Initech.directory|sure",
+                       "|menu folder|$DATA/applications/wine/Programs/Initech/Empty/Deeper|sure",
+                       "|menu folder|$DATA/applications/wine/Programs/Initech/Empty|sure",
+                       "|menu folder|$DATA/applications/wine/Programs/Initech|sure"};
     QTest::newRow("a .directory that the user's own menu uses")
         << SetUp([](OrphanWorld& w) {
                return w.directory("wine-Programs-Old", "Old", "folder") &&

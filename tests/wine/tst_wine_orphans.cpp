@@ -149,8 +149,9 @@ private slots:
                              gamma + "|||menu directory|||" + directories + "/wine-Programs-Gamma.directory|||sure"};
         if (gammaLauncher)
             expected += QStringList{gamma + "|||menu launcher|||" + menu + "/Gamma/Gamma.desktop|||sure",
-                                    gamma + "|||menu file|||" + merged + "/wine-Programs-Gamma-Gamma.menu|||sure",
-                                    gamma + "|||menu folder|||" + menu + "/Gamma|||sure"};
+                                    gamma + "|||menu file|||" + merged + "/wine-Programs-Gamma-Gamma.menu|||sure"};
+        if (QFileInfo::exists(menu + "/Gamma"))  // the folder, also when Wine emptied it
+            expected.append(gamma + "|||menu folder|||" + menu + "/Gamma|||sure");
         for (const QString& icon : acmeIcons)
             expected.append(deletedPath + "|||icon|||" + icon + "|||sure");
         for (const QString& icon : gammaIcons)
@@ -178,9 +179,7 @@ private slots:
                                                            directories + "/wine-wine.directory",
                                                            directories + "/wine-Programs.directory"})
             QVERIFY2(left.contains(path), qPrintable(path));
-        QVERIFY(left.filter("Acme").isEmpty());
-        for (const QString& path : left.filter("Gamma"))  // at most a folder Wine emptied itself
-            QVERIFY2(QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), qPrintable(path));
+        QVERIFY2(left.filter("Acme").isEmpty() && left.filter("Gamma").isEmpty(), qPrintable(left.join('\n')));
 
         // The trash gives every item back where it was.
         const QString info = home.filePath("data/Trash/info");
