@@ -8,6 +8,7 @@
 // median and best of R (5) scans and checks that the removed program's
 // leftovers, and only they, were found.
 
+#include "BenchFiles.h"
 #include "BenchTiming.h"
 #include "regapi/CurrentRegistry.h"
 #include "leftovers/LeftoverFinder.h"
@@ -21,14 +22,10 @@
 
 namespace {
 
-constexpr bench::Report report(40);
+using bench::execArg;
+using bench::write;
 
-bool write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(path.section('/', 0, -2));
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+constexpr bench::Report report(40);
 
 // A shortcut to a local path, laid out as the shell link format gives it.
 QByteArray shortcut(const QByteArray& target)
@@ -52,17 +49,6 @@ QByteArray shortcut(const QByteArray& target)
     out.append('\0').append(target).append('\0').append('\0');
     u32(0);
     return out;
-}
-
-QByteArray execArg(QString windowsPath)
-{
-    QString escaped;
-    for (QChar c : windowsPath) {
-        if (c == u'\\' || c == u' ')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped.replace(u'\\', QStringLiteral("\\\\")).toUtf8();
 }
 
 QByteArray wineText(const QString& text)
