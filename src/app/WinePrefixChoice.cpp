@@ -67,8 +67,8 @@ QString WinePrefixChoice::orphansText() const
     if (orphans_.isEmpty())
         return QStringLiteral("No stale Wine menu entries were found.");
     if (entries == 0)
-        return QStringLiteral("No stale Wine menu entries were found, but %1 menu files or icons that nothing uses "
-                              "any more.")
+        return QStringLiteral("No stale Wine menu entries were found, only %1 menu files, folders or icons that "
+                              "nothing uses any more.")
             .arg(orphans_.size());
     if (entries == 1)
         return QStringLiteral("1 stale Wine menu entry was found: its prefix or program is gone.");

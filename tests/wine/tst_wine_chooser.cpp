@@ -338,7 +338,7 @@ private slots:
         QTest::newRow("one") << 1 << 3 << "1 stale Wine menu entry was found: its prefix or program is gone.";
         QTest::newRow("several") << 12 << 30 << "12 stale Wine menu entries were found: their prefix or program is gone.";
         QTest::newRow("only icons and menu files")
-            << 0 << 4 << "No stale Wine menu entries were found, but 4 menu files or icons that nothing uses any more.";
+            << 0 << 4 << "No stale Wine menu entries were found, only 4 menu files, folders or icons that nothing uses any more.";
     }
     void staleEntriesText()
     {
