@@ -10,6 +10,7 @@
 #include "support/ProgramRun.h"
 #include "support/RegistryFixtures.h"
 #include "support/TempRegistry.h"
+#include "support/TrashNote.h"
 
 #include <QtTest>
 
@@ -19,14 +20,6 @@ using namespace orv::test;
 namespace {
 
 const QString kAcme = "C:\\Program Files\\Acme Tool\\acme.exe";
-
-// Where the trash says it took an item from.
-QString originalPath(const QString& info)
-{
-    const QByteArray text = readFile(info);
-    const qsizetype at = text.indexOf("\nPath=");
-    return at < 0 ? QString() : QUrl::fromPercentEncoding(text.mid(at + 6, text.indexOf('\n', at + 1) - at - 6));
-}
 
 }  // namespace
 
@@ -136,7 +129,7 @@ void TestOrphansCommand::listsThenMovesWhatLeadsNowhere()
     const QString trash = w.data() + "/Trash";
     QStringList restored;
     for (const QString& info : QDir(trash + "/info").entryList({"*.trashinfo"}, QDir::Files))
-        restored.append(originalPath(trash + "/info/" + info));
+        restored.append(trashedFrom(trash + "/info/" + info));
     restored.sort();
     QStringList movedPaths = sure + icons + QStringList{w.directories() + "/wine-Programs-Acme.directory", w.wineMenu() + "/Acme"};
     movedPaths.sort();

@@ -15,6 +15,7 @@
 #include "RealPrefix.h"
 #include "regapi/CurrentRegistry.h"
 #include "support/TempHome.h"
+#include "support/TrashNote.h"
 #include "wine/WineShell.h"
 #include "controls/XPButton.h"
 #include "leftovers/FrmLeftovers.h"
@@ -61,12 +62,8 @@ bool restoreFromTrash(const QString& trashed)
 {
     const QString info = QFileInfo(QFileInfo(trashed).path()).path() + "/info/" + QFileInfo(trashed).fileName() +
                          ".trashinfo";
-    const QByteArray text = readFile(info);
-    const qsizetype at = text.indexOf("\nPath=");
-    if (at < 0)
-        return false;
-    const QString original = QUrl::fromPercentEncoding(text.mid(at + 6, text.indexOf('\n', at + 1) - at - 6));
-    return QFile::rename(trashed, original) && QFile::remove(info);
+    const QString original = trashedFrom(info);
+    return !original.isEmpty() && QFile::rename(trashed, original) && QFile::remove(info);
 }
 
 }  // namespace

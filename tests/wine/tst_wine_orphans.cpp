@@ -12,6 +12,7 @@
 #include "support/Files.h"
 #include "support/ProgramRun.h"
 #include "support/TempHome.h"
+#include "support/TrashNote.h"
 
 #include <QDirIterator>
 #include <QtTest>
@@ -51,13 +52,6 @@ QStringList menuFiles(const TempHome& home)
     }
     out.sort();
     return out;
-}
-
-QString trashedFrom(const QString& info)
-{
-    const QByteArray text = readFile(info);
-    const qsizetype at = text.indexOf("\nPath=");
-    return at < 0 ? QString() : QUrl::fromPercentEncoding(text.mid(at + 6, text.indexOf('\n', at + 1) - at - 6));
 }
 
 }  // namespace
