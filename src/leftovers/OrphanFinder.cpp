@@ -291,10 +291,11 @@ OrphanItems OrphanFinder::find() const
     }
 
     // Menu files that name only launchers that go (or that are nowhere).
+    QHash<QString, MenuFile> menus;  // each read once
     QSet<QString> goingMenus;
     QHash<QString, QStringList> menusUsing;  // a .directory, the going menu files that use it
     for (const QString& file : filesIn(merged, QStringLiteral("wine-*.menu"), false)) {
-        const MenuFile menu = readMenuFile(file);
+        const MenuFile& menu = *menus.insert(file, readMenuFile(file));
         if (!menu.builderShape)
             continue;
         QStringList with;
@@ -317,10 +318,13 @@ OrphanItems OrphanFinder::find() const
     }
     // What the menus that stay use, wherever below the user's menus.
     QSet<QString> usedDirectories;
-    for (const QString& file : filesIn(joined(places_.configHome, QStringLiteral("menus")), QStringLiteral("*.menu"), true))
-        if (!goingMenus.contains(file))
-            for (const QString& directory : readMenuFile(file).directories)
-                usedDirectories.insert(directory);
+    for (const QString& file : filesIn(joined(places_.configHome, QStringLiteral("menus")), QStringLiteral("*.menu"), true)) {
+        if (goingMenus.contains(file))
+            continue;
+        const MenuFile menu = menus.contains(file) ? menus.value(file) : readMenuFile(file);
+        for (const QString& directory : menu.directories)
+            usedDirectories.insert(directory);
+    }
 
     // Icons, by name; what .directory files that stay name is used too.
     QStringList goingDirectories;
