@@ -21,18 +21,13 @@ set(ORV_METAINFO "${PROJECT_SOURCE_DIR}/packaging/${ORV_APP_ID}.metainfo.xml")
 set(ORV_PACKAGE_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/${ORV_PACKAGE_NAME}")
 set(ORV_PACKAGE_MAINTAINER "Orvintale Inc <support@orvintale.example>")
 
-# The newest release of the metadata dates the manual pages and the changelog;
-# its homepage is the package's.
+# The newest release of the metadata dates the manual pages and the changelog.
 file(READ "${ORV_METAINFO}" orv_metainfo_text)
 if(NOT orv_metainfo_text MATCHES "<release version=\"([^\"]+)\" date=\"([0-9]+-[0-9]+-[0-9]+)\"")
   message(FATAL_ERROR "${ORV_METAINFO} names no release with a version and a date")
 endif()
 set(ORV_RELEASE_VERSION "${CMAKE_MATCH_1}")
 set(ORV_RELEASE_DATE "${CMAKE_MATCH_2}")
-if(NOT orv_metainfo_text MATCHES "<url type=\"homepage\">([^<]+)</url>")
-  message(FATAL_ERROR "${ORV_METAINFO} names no homepage")
-endif()
-set(ORV_HOMEPAGE "${CMAKE_MATCH_1}")
 unset(orv_metainfo_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORV_METAINFO}")
 
@@ -159,7 +154,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORV_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries the commands link come from dpkg-shlibdeps; Qt's platform
 # plugins are loaded, not linked, and without them no window opens.

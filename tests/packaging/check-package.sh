@@ -37,7 +37,8 @@ expect_field Architecture "$arch"
 expect_field Section utils
 expect_field Priority optional
 expect_field Maintainer "Orvintale Inc <support@orvintale.example>"
-[ -n "$(field Homepage)" ] || fail "no Homepage field"
+# No homepage until the project publishes one: no placeholder address.
+[ -z "$(field Homepage)" ] || fail "the package names a homepage: $(field Homepage)"
 [ -n "$(field Installed-Size)" ] || fail "no Installed-Size field"
 description=$(field Description)
 synopsis=${description%%$'\n'*}
@@ -126,11 +127,14 @@ fi
 metainfo="$root/usr/share/metainfo/org.orvintale.Uninstaller.metainfo.xml"
 release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the metadata's newest release is $release, the package's version $version"
-grep -q "<url type=\"homepage\">$(field Homepage)</url>" "$metainfo" || fail "the metadata's homepage is not the package's"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metadata's licence is not GPL-3.0-or-later"
+grep -q '\.example\b' "$metainfo" && fail "the metadata names a placeholder address"
 zcat "$root/usr/share/doc/orvintale-uninstaller/changelog.gz" | head -1 | grep -qF "orvintale-uninstaller ($version) " ||
   fail "the changelog's first entry is not $version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$root/usr/share/doc/orvintale-uninstaller/copyright" || fail "the copyright file is not in Debian's format"
+grep -q '^License: GPL-3+$' "$root/usr/share/doc/orvintale-uninstaller/copyright" ||
+  fail "the copyright file does not name the GPL, version 3 or later"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
