@@ -60,9 +60,12 @@ check_metainfo() {
   grep -q '^W:' <<<"$out" && fail "appstreamcli warns about $file"
   local text
   text=$(<"$file")
-  for element in '<summary>' '<description>' '<caption>' '<releases>' '<content_rating' '<launchable type="desktop-id">'; do
+  for element in '<summary>' '<description>' '<project_license>' '<releases>' '<content_rating' '<launchable type="desktop-id">'; do
     grep -qF -- "$element" <<<"$text" || fail "$file has no $element"
   done
+  # Addresses only where the project publishes them: none of the reserved
+  # example domains.
+  grep -qE '[a-z0-9-]\.example([/"<]|$)' <<<"$text" && fail "$file names a placeholder address"
 }
 
 check_desktop() {

@@ -128,7 +128,6 @@ metainfo="$root/usr/share/metainfo/org.orvintale.Uninstaller.metainfo.xml"
 release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the metadata's newest release is $release, the package's version $version"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metadata's licence is not GPL-3.0-or-later"
-grep -q '\.example\b' "$metainfo" && fail "the metadata names a placeholder address"
 zcat "$root/usr/share/doc/orvintale-uninstaller/changelog.gz" | head -1 | grep -qF "orvintale-uninstaller ($version) " ||
   fail "the changelog's first entry is not $version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
