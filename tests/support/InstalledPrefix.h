@@ -19,6 +19,7 @@
 // the test wait for the fixture.
 
 #include "support/Files.h"
+#include "support/ProgramRun.h"
 #include "support/ScopedEnv.h"
 #include "wine/WineServer.h"
 
@@ -177,18 +178,7 @@ public:
     {
         QProcess process;
         setUp(process, command);
-        process.start();
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished(5000);
-            return -1;
-        }
-        if (output)
-            *output = process.readAllStandardOutput();
-        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        if (code != 0)
-            qWarning().noquote() << command.join(' ') << "exited with" << code << process.readAllStandardError();
-        return code;
+        return runReported(process, output, timeoutMs);
     }
 
     // Runs an installer or uninstaller as a user runs one: in a Wine session
@@ -259,11 +249,17 @@ public:
         return false;
     }
 
-    // Waits until the prefix's server has gone (and saved the registry);
-    // none running is no failure.
+    // Stops the prefix's server, when one runs, and waits until it has gone
+    // (and saved the registry); none running is no failure. -k is sent only
+    // to a running server: it ends the session's processes at once and, when
+    // the server takes longer than about ten seconds to go (a loaded
+    // machine), kills it before it has saved.
     void stopServer() const
     {
-        for (const char* step : {"-k", "-w"}) {
+        QStringList steps{"-w"};
+        if (wine::WineServer(path()).runningPid() != 0)
+            steps.prepend("-k");
+        for (const QString& step : steps) {
             QProcess process;
             setUp(process, {"wineserver", step});
             process.start();

@@ -2,8 +2,19 @@
 // A real Wine prefix for a test: a copy of the one make-prefix.sh made for
 // the test run (its files linked, its registry files copied), with Wine run
 // in it, and its server stopped at the end.
+//
+// A Wine command's process ends before Wine has finished what it started:
+// the services that the session's start-up ran are still ending, and the
+// server (Debian's wineserver runs with -p0) exits, saving the registry,
+// only once they have. So after each Wine program, unless a server was made
+// to stay (wineserver -p), wine() waits until the server has gone: every
+// command starts a session of its own on saved files, never one that is
+// shutting down. A server is stopped with -k only when one runs: -k ends
+// the session's processes at once and, when the server takes longer than
+// about ten seconds to go (a loaded machine), kills it before it has saved.
 
 #include "support/Files.h"
+#include "support/ProgramRun.h"
 #include "wine/WineServer.h"
 
 #include <QDir>
@@ -45,10 +56,8 @@ public:
     }
     ~RealPrefix()
     {
-        if (ok_) {
-            wine({"wineserver", "-k"});
-            wine({"wineserver", "-w"});
-        }
+        if (ok_)
+            stopServer();
     }
     RealPrefix(const RealPrefix&) = delete;
     RealPrefix& operator=(const RealPrefix&) = delete;
@@ -58,23 +67,17 @@ public:
     QString file(const QString& name) const { return QDir(path_).filePath(name); }
 
     // Runs a Wine program in the prefix ("wine", ...) or a tool ("wineserver",
-    // ...) and waits for it; returns its exit code, -1 when it failed to run.
+    // ...) and waits for it, and after a Wine program for the prefix's server
+    // to have gone (unless one was made to stay); returns its exit code, -1
+    // when it failed to run.
     int wine(QStringList command, QByteArray* output = nullptr, int timeoutMs = 300000) const
     {
-        QProcess process;
-        setUp(process, command);
-        process.start();
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished(5000);
-            return -1;
-        }
-        if (output)
-            *output = process.readAllStandardOutput();
-        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        if (code != 0)  // a failing Wine command says why in the test's output
-            qWarning().noquote() << process.program() << process.arguments().join(' ') << "exited with" << code
-                                 << process.readAllStandardError();
+        const bool program = command.first() == u"wine";
+        if (command == QStringList{"wineserver", "-p"})
+            serverStays_ = true;
+        const int code = run(command, output, timeoutMs);
+        if (program && !serverStays_)
+            waitForServer();
         return code;
     }
     // Starts it without waiting.
@@ -103,17 +106,32 @@ public:
         return wine({"wine", "regedit", "/S", "C:\\windows\\temp\\import.reg"});
     }
 
-    // Waits until the prefix's server has gone (and saved the registry).
+    // Stops the prefix's server, when one runs, and waits until it has gone
+    // (and saved the registry).
     void stopServer() const
     {
-        wine({"wineserver", "-k"});
-        wine({"wineserver", "-w"});
+        if (wine::WineServer(path_).runningPid() != 0)
+            run({"wineserver", "-k"});
+        waitForServer();
+        serverStays_ = false;
     }
 
+    // Waits until the prefix's server has gone: the programs of its session
+    // have ended and it has saved the registry.
+    void waitForServer() const { run({"wineserver", "-w"}); }
+
 private:
+    int run(const QStringList& command, QByteArray* output = nullptr, int timeoutMs = 300000) const
+    {
+        QProcess process;
+        setUp(process, command);
+        return runReported(process, output, timeoutMs);
+    }
+
     QTemporaryDir dir_;
     QString path_;
     bool ok_ = false;
+    mutable bool serverStays_ = false;  // a server was started with wineserver -p
 };
 
 }  // namespace orv::test
