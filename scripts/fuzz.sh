@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the two libFuzzer targets with clang (tools/fuzz: fuzz_regfile, the
 # registry editor file parser and writer; fuzz_winereg, the reader and writer
-# of Wine's registry files) and runs each for a while. A crash, a sanitizer
+# of Wine's registry files) and runs each for a while, side by side on a
+# machine with two cores or more. A crash, a sanitizer
 # finding or a difference one of them checks for fails the run; the input
 # that found it is kept in <build dir>/findings/<target>/.
 #
@@ -60,30 +61,55 @@ done
 seed "$dir/corpus/fuzz_regfile" tests/regfile/data/*.reg tests/wine/data/programs.reg
 seed "$dir/corpus/fuzz_winereg" tests/wine/data/system.reg "$wine_seeds"/*.reg tools/fuzz/seeds/*.reg
 
-summary=()
-failed=0
-# run <target> <dictionary>
+# run <target> <dictionary>: fuzzes one target for the time given; its
+# summary line goes to <build dir>/<target>.summary, the status is its own.
 run() {
   local target=$1 dict=$2 rc=0
   local findings="$dir/findings/$target" log="$dir/$target.log"
   mkdir -p "$findings"
-  printf '\n==== %s: %s s ====\n' "$target" "$seconds"
   "$dir/tools/fuzz/$target" -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -dict="$dict" -artifact_prefix="$findings/" "$dir/corpus/$target" >"$log" 2>&1 || rc=$?
   local runs corpus
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   corpus=$(find "$dir/corpus/$target" -type f | wc -l)
   if [ "$rc" -ne 0 ]; then
-    failed=1
-    grep -E -A 30 'ERROR|fuzz_(regfile|winereg):|SUMMARY' "$log" | head -n 60 || true
-    summary+=("$target: FAILED after ${runs:-?} runs (exit status $rc); input kept in $findings, log in $log")
+    echo "$target: FAILED after ${runs:-?} runs (exit status $rc); input kept in $findings, log in $log" >"$dir/$target.summary"
   else
-    summary+=("$target: ${runs:-?} runs in $seconds s, no finding; corpus of $corpus inputs")
+    echo "$target: ${runs:-?} runs in $seconds s, no finding; corpus of $corpus inputs" >"$dir/$target.summary"
   fi
+  return "$rc"
 }
-run fuzz_regfile tools/fuzz/regfile.dict
-run fuzz_winereg tools/fuzz/winereg.dict
+
+# The two targets fuzz side by side, each on a core of its own where there
+# are two (each still for the whole time given); one after the other on a
+# single core.
+targets=(fuzz_regfile fuzz_winereg)
+dicts=(tools/fuzz/regfile.dict tools/fuzz/winereg.dict)
+failed=0
+if [ "$(nproc)" -ge 2 ]; then
+  printf '\n==== fuzz_regfile and fuzz_winereg side by side: %s s each ====\n' "$seconds"
+  pids=()
+  for i in "${!targets[@]}"; do
+    run "${targets[$i]}" "${dicts[$i]}" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+  done
+else
+  for i in "${!targets[@]}"; do
+    printf '\n==== %s: %s s ====\n' "${targets[$i]}" "$seconds"
+    run "${targets[$i]}" "${dicts[$i]}" || failed=1
+  done
+fi
+for target in "${targets[@]}"; do
+  if grep -q FAILED "$dir/$target.summary"; then
+    grep -E -A 30 'ERROR|fuzz_(regfile|winereg):|SUMMARY' "$dir/$target.log" | head -n 60 || true
+  fi
+done
 
 printf '\n==== Fuzzing ====\n'
-printf '%s\n' "${summary[@]}"
+for target in "${targets[@]}"; do
+  cat "$dir/$target.summary"
+done
 exit "$failed"
