@@ -12,6 +12,7 @@ MessageHandler& currentHandler()
     static MessageHandler handler;
     return handler;
 }
+}  // namespace
 
 QList<MsgAnswer> answersOf(MsgButtons buttons)
 {
@@ -25,7 +26,6 @@ QList<MsgAnswer> answersOf(MsgButtons buttons)
     }
     return {MsgAnswer::Ok};
 }
-}  // namespace
 
 MsgAnswer defaultAnswer(const MessageRequest& request)
 {

@@ -3,6 +3,7 @@
 // handler that shows a real dialog; tests install a recorder (see
 // tests/support/MessageRecorder.h) that notes each request and answers from a script.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,9 @@ struct MessageRequest {
     QString title;
     MsgDefault defaultButton = MsgDefault::First;
 };
+
+// The answers of the buttons, in their order.
+QList<MsgAnswer> answersOf(MsgButtons buttons);
 
 // The answer of the default button of request (the last button when it has
 // fewer).

@@ -122,7 +122,15 @@ void TestCatalogue::rowsColumnsAndMarkers()
     QCOMPARE(test::child<QLabel>(main_, "LblInfo")->text(), QStringLiteral("Found :"));
     QCOMPARE(test::child<QLabel>(main_, "LblStatus")->text(), QStringLiteral("3 Installed Programs"));
     QCOMPARE(main_->uninstallKeyPath(), QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"));
-    QVERIFY(!main_->UninstallKeyNames().has_value());  // discarded after the fill
+    // One row for each subkey the uninstall key has (all three have a
+    // display name), and nothing else.
+    QStringList listed;
+    for (const Row& row : rows)
+        listed << row.key;
+    QStringList registered = test::subKeyNames(HKEY_LOCAL_MACHINE, test::kUninstall);
+    listed.sort();
+    registered.sort();
+    QCOMPARE(listed, registered);
 }
 
 void TestCatalogue::countLabelSkipsEntriesWithoutDisplayName()

@@ -73,11 +73,6 @@ QStringList backupFiles()
     return backups::BackupFolder::ofProgram().files();
 }
 
-void selectRow(app::FrmMain& main, const QString& key)
-{
-    test::selectRow(main.list(), key);
-}
-
 // Opens Menu2 by a right click on the manager's tree and chooses an item.
 void chooseInTreeMenu(app::FrmMain& main, backups::FrmBackupRegistry& window, const QString& item, int row)
 {
@@ -145,7 +140,7 @@ void TestBackupMain::inWindow(const QString& key, const QString& command, const 
     test::DialogScript dialogs;
     dialogs.next(window, action);
     if (!key.isEmpty())
-        selectRow(*main_, key);
+        QVERIFY2(test::selectRow(main_->list(), key), qPrintable("no row has the key " + key));
     QVERIFY2(test::choose(main_->menuBar(), command), qPrintable(command));
     QCOMPARE(dialogs.opened, QStringList{window});
 }
@@ -169,7 +164,7 @@ void TestBackupMain::backupCommandsOpenTheManager_data()
 void TestBackupMain::backupCommandsOpenTheManager()
 {
     QFETCH(bool, fromListMenu);
-    selectRow(*main_, "beta");
+    QVERIFY(test::selectRow(main_->list(), "beta"));
     test::DialogScript dialogs;
     QString shown, label;
     dialogs.next("FrmBackupRegistry", [&](QDialog& dialog) {
@@ -288,7 +283,7 @@ void TestBackupMain::removalLeavesABackupThatRestoresTheEntry()
                 test::click(button);
             }
         });
-        selectRow(*main_, "gamma");
+        QVERIFY(test::selectRow(main_->list(), "gamma"));
         QVERIFY(test::choose(main_->menuBar(), command));
         QCOMPARE(dialogs.opened, QStringList{window});
     }

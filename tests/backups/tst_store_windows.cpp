@@ -45,7 +45,7 @@ int runTool(const QStringList& arguments)
 
 void removeInWindow(app::FrmMain& main, const QString& key)
 {
-    test::selectRow(main.list(), key);
+    QVERIFY2(test::selectRow(main.list(), key), qPrintable("no row has the key " + key));
     test::DialogScript dialogs;
     dialogs.next("FrmHapusEntry", [](QDialog& dialog) { test::click(test::child<controls::XPButton>(&dialog, "LblHapus")); });
     QVERIFY(test::choose(main.menuBar(), "Edit/Delete Entry"));

@@ -162,13 +162,18 @@ void TestEntryEditing::removeWindowHandsOverToTheUninstallFlow()
         QVERIFY(shell_->calls().winExecs.isEmpty());
         QVERIFY(!dialogs.opened.contains("frmUninstall"));
     });
-    dialogs.next("frmUninstall", [&](QDialog& dialog) {
-        QVERIFY(removeWindow.isNull());
-        auto* form = as<FrmUninstall>(dialog);
-        QCOMPARE(test::control<QLineEdit>(*form, "TxtRegname")->text(), QStringLiteral("app"));
-        test::click(test::control<orv::controls::XPButton>(*form, "LblUninstall"));
-        test::click(test::control<orv::controls::XPButton>(*form, "LblBatal"));
-    });
+    // Without the uninstall window the uninstaller starts at once.
+    if (chkUninstall) {
+        dialogs.next("frmUninstall", [&](QDialog& dialog) {
+            QVERIFY(removeWindow.isNull());
+            auto* form = as<FrmUninstall>(dialog);
+            QCOMPARE(test::control<QLineEdit>(*form, "TxtRegname")->text(), QStringLiteral("app"));
+            test::click(test::control<orv::controls::XPButton>(*form, "LblUninstall"));
+            test::click(test::control<orv::controls::XPButton>(*form, "LblBatal"));
+        });
+    } else {
+        dialogs.never("frmUninstall");
+    }
     MnuHapusEntry_Click(*host_);
     QVERIFY(removeWindow.isNull());
     const QStringList opened =

@@ -101,6 +101,7 @@ void TestUninstallFlow::switchOffLaunchesAtOnce()
 {
     host_->uninstallDialog = false;
     test::DialogScript dialogs;
+    dialogs.never("frmUninstall");
     entries::Show_FormUninstall(*host_);
     QVERIFY(dialogs.opened.isEmpty());
     QCOMPARE(shell_->calls().winExecs, QStringList{kCommand});

@@ -8,11 +8,17 @@
 // QDialog::exec() would. No event loop is nested: a failed check inside an
 // action fails the test at once instead of leaving a window waiting for a
 // time-out.
+//
+// The script is strict: a step scripted with next() or always() whose window
+// never opened fails the test when the script ends, and a window named with
+// never() fails it as soon as it opens. A window opened with nothing scripted
+// for it is closed at once and noted in leftOpen.
 
 #include "ui/DialogRunner.h"
 
 #include <QHash>
 #include <QQueue>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +40,11 @@ public:
     // The next window named objectName runs action; several queued actions
     // for one name run one per window, in order.
     void next(const QString& objectName, Action action);
-    // Every window named objectName with no queued action runs action.
+    // Every window named objectName with no queued action runs action; at
+    // least one such window has to open.
     void always(const QString& objectName, Action action);
+    // No window named objectName may open.
+    void never(const QString& objectName);
 
     // Object names of the windows opened, in order.
     QStringList opened;
@@ -49,6 +58,8 @@ private:
 
     QHash<QString, QQueue<Action>> queued_;
     QHash<QString, Action> always_;
+    QSet<QString> alwaysUsed_;
+    QSet<QString> never_;
     ui::DialogRunner previous_;
 };
 

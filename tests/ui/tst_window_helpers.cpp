@@ -1,11 +1,15 @@
-// The helpers the dialogs share: moving a window by its background, and
-// opening documents and links through the shell.
+// The helpers the dialogs share: moving a window by its background, opening
+// documents and links through the shell, and the real modal runner.
 
 #include "support/ShellRecorder.h"
+#include "ui/DialogRunner.h"
 #include "ui/DragForm.h"
 #include "ui/ShellOpen.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <stdexcept>
@@ -22,6 +26,38 @@ struct FailingShell : test::ShellRecorder::Calls {
     }
 };
 
+// Closes a dialog with a result from the event loop that shows it, noting
+// what held at that moment.
+class CloseWhenShown : public QObject {
+public:
+    CloseWhenShown(QDialog& dialog, int result) : dialog_(dialog), result_(result) { dialog.installEventFilter(this); }
+
+    bool shown = false;
+    bool modal = false;   // the application's active modal window then
+    int loopLevel = -1;   // the event loop's depth then
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Show && !shown) {
+            shown = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    modal = QApplication::activeModalWidget() == &dialog_;
+                    loopLevel = QThread::currentThread()->loopLevel();
+                    dialog_.done(result_);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QDialog& dialog_;
+    int result_;
+};
+
 }  // namespace
 
 class TestWindowHelpers : public QObject {
@@ -33,6 +69,8 @@ private slots:
     void openUrlOpensOnBehalfOfItsOwner();
     void dragFormTakesThePointerFromTheGrab();
     void dragFormWithoutANativeWindowDoesNothing();
+    void runModalRunsTheWindowsOwnLoop_data();
+    void runModalRunsTheWindowsOwnLoop();
 };
 
 void TestWindowHelpers::shellOpenReturnsTheShellsAnswer_data()
@@ -100,6 +138,34 @@ void TestWindowHelpers::dragFormWithoutANativeWindowDoesNothing()
     ui::DragForm(&never);
     ui::DragForm(nullptr);
     QVERIFY(!never.windowHandle());
+}
+
+void TestWindowHelpers::runModalRunsTheWindowsOwnLoop_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::newRow("accepted") << int(QDialog::Accepted);
+    QTest::newRow("rejected") << int(QDialog::Rejected);
+}
+
+// With no test runner installed, runModal is QDialog::exec(): the window is
+// application-modal in an event loop of its own, and runModal returns its
+// result once it is closed.
+void TestWindowHelpers::runModalRunsTheWindowsOwnLoop()
+{
+    QFETCH(int, result);
+    ui::DialogRunner installed = ui::setDialogRunner(nullptr);
+    QVERIFY(!installed);
+    QWidget owner;
+    owner.show();
+    QDialog dialog(&owner);
+    CloseWhenShown closer(dialog, result);
+    const int outerLevel = QThread::currentThread()->loopLevel();
+    QCOMPARE(ui::runModal(dialog), result);
+    QVERIFY(closer.shown);
+    QVERIFY(closer.modal);
+    QCOMPARE(closer.loopLevel, outerLevel + 1);
+    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    QVERIFY(!dialog.isVisible());
 }
 
 QTEST_MAIN(TestWindowHelpers)
