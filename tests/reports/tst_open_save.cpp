@@ -9,6 +9,7 @@
 #include "ui/FileDialogUi.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,12 @@ void TestOpenSave::dialogRequests()
     QFETCH(bool, save);
     QFETCH(QString, initialFile);
     QFETCH(QString, answer);
+    // An open dialog gives only a file that exists: the chosen one is made.
+    QTemporaryDir dir;
+    if (!save && !answer.isEmpty()) {
+        answer = dir.filePath(QFileInfo(answer).fileName());
+        QVERIFY(test::writeFile(answer, "notes\r\n"));
+    }
     test::FileDialogRecorder dialogs;
     dialogs.answers.enqueue(answer);
     QWidget owner;

@@ -554,22 +554,22 @@ void TestReportViewer::readingStopsAtTheLimit()
     QCOMPARE(messages_->requests.first().text, "This file {" + path + "} too large for open");
 }
 
+// A file the open dialog offers (it exists) whose reading fails, for
+// anyone, root included: the process's own memory file.
 void TestReportViewer::unreadableFileKeepsTheText_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << "no such file.txt";
-    QTest::newRow("a folder") << "a folder";
+    QTest::newRow("reading fails") << "/proc/self/mem";
 }
 
 void TestReportViewer::unreadableFileKeepsTheText()
 {
     QFETCH(QString, name);
-    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("a folder")));
     openViewer("the report\r\n");
     test::control<QPlainTextEdit>(*viewer_, "TxtLaporan")->moveCursor(QTextCursor::End);
     type(test::control<QPlainTextEdit>(*viewer_, "TxtLaporan"), QStringLiteral("edited"));
     const QString before = viewer_->text();
-    const QString path = home_->filePath(name);
+    const QString path = name;
     dialogs_->answers.enqueue(path);
 
     test::click(test::control<orv::controls::XPButton>(*viewer_, "LblBuka"));
