@@ -8,13 +8,13 @@
 #include "backups/BackupText.h"
 #include "support/Files.h"
 #include "support/MessageRecorder.h"
+#include "support/UnwritableFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace orv;
 using namespace orv::backups;
@@ -338,17 +338,16 @@ void TestBackupFiles::failedSaveKeepsTheOldFile()
     QVERIFY2(error.contains("cannot create the folder"), qPrintable(error));
     QCOMPARE(test::readFile(dir.filePath("taken")), QByteArray("file"));
 
-    if (geteuid() == 0)
-        QSKIP("permissions do not hold back root");
-    const BackupFolder folder(dir.filePath("Backup Registry"));
-    QVERIFY(folder.save("a.reg", "old"));
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+    // A folder where no file can be made, holding a file that can be
+    // written: the save fails and leaves that file as it was.
+    const BackupFolder folder(test::unwritableFolder());
+    const QString name = QFileInfo(test::writableFileInUnwritableFolder()).fileName();
+    const QByteArray old = test::readFile(folder.filePath(name));
+    QVERIFY(!old.isEmpty());
     error.clear();
-    QVERIFY(!folder.save("a.reg", "new", &error));
+    QVERIFY(!folder.save(name, "new", &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(test::readFile(folder.filePath("a.reg")), QByteArray("old"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.reg"});
+    QCOMPARE(test::readFile(folder.filePath(name)), old);
 }
 
 void TestBackupFiles::saveFlow_data()

@@ -25,6 +25,7 @@
 #include "support/ShellRecorder.h"
 #include "support/TempHome.h"
 #include "support/TempRegistry.h"
+#include "support/UnwritableFolder.h"
 #include "ui/ListView.h"
 
 #include <QAbstractItemView>
@@ -37,7 +38,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include <unistd.h>
 
 using namespace orv;
 
@@ -48,7 +48,9 @@ const QString kTool = QStringLiteral(ORV_REG_TOOL);
 // How the automatic backup is kept from being saved: a file where the backup
 // folder should be (which stops everyone), or a folder without write
 // permission (which does not stop the superuser).
-enum class Blocked { FolderIsAFile, ReadOnlyFolder };
+// A file where the backup folder should be, or a folder that exists but
+// takes no file (a link to a folder nobody can write in, root included).
+enum class Blocked { FolderIsAFile, UnwritableFolder };
 
 bool blockBackups(Blocked how)
 {
@@ -57,14 +59,14 @@ bool blockBackups(Blocked how)
         return false;
     if (how == Blocked::FolderIsAFile)
         return test::writeFile(folder, "not a folder");
-    return QDir().mkpath(folder) && QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    return QFile::link(test::unwritableFolder(), folder);
 }
 
 void unblockBackups()
 {
     const QString folder = backups::BackupFolder::ofProgram().path();
-    if (QFileInfo(folder).isDir())
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(folder).isSymLink())
+        QFile::remove(folder);
 }
 
 // The files of the backup folder (none when it is not a folder).
@@ -331,8 +333,8 @@ void TestBackupMain::failedBackupKeepsTheEntry_data()
         << "Uninstall/Uninstall" << "frmUninstall" << clear << int(Blocked::FolderIsAFile);
     QTest::newRow("Remove, a file in place of the folder")
         << "Edit/Delete Entry" << "FrmHapusEntry" << remove << int(Blocked::FolderIsAFile);
-    QTest::newRow("Remove, a read-only folder")
-        << "Edit/Delete Entry" << "FrmHapusEntry" << remove << int(Blocked::ReadOnlyFolder);
+    QTest::newRow("Remove, a folder that takes no file")
+        << "Edit/Delete Entry" << "FrmHapusEntry" << remove << int(Blocked::UnwritableFolder);
 }
 
 void TestBackupMain::failedBackupKeepsTheEntry()
@@ -341,8 +343,6 @@ void TestBackupMain::failedBackupKeepsTheEntry()
     QFETCH(QString, window);
     QFETCH(QStringList, buttons);
     QFETCH(int, blocked);
-    if (Blocked(blocked) == Blocked::ReadOnlyFolder && geteuid() == 0)
-        QSKIP("permissions do not hold back root");
     const QString subKey = test::kUninstall + "\\gamma";
     const QStringList before = test::keyTree(subKey);
     QVERIFY(blockBackups(Blocked(blocked)));

@@ -7,6 +7,7 @@
 #include "support/ForwardingBackend.h"
 #include "support/RegistryFixtures.h"
 #include "support/TempRegistry.h"
+#include "support/UnwritableFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -415,25 +415,27 @@ private slots:
         QTest::newRow("symbolic link to a file") << "link" << true;
         QTest::newRow("read-only file") << "read-only" << false;
         QTest::newRow("write fails part way") << "full" << false;
-        QTest::newRow("folder without write permission") << "locked folder" << false;
+        QTest::newRow("folder that takes no file") << "unwritable folder" << false;
     }
     void exportReplacesTheFileOrLeavesIt()
     {
         QFETCH(QString, target);
         QFETCH(bool, succeeds);
-        if (target == u"locked folder" && geteuid() == 0)
-            QSKIP("permissions do not stop the superuser");
         // Large enough that writing it takes many writes.
         QVERIFY(orv::test::setRaw(HKEY_LOCAL_MACHINE, "SOFTWARE\\Big", "data", REG_BINARY, std::string(200000, 'x')));
         const std::string expected = exportOrEmpty(HKEY_LOCAL_MACHINE, "SOFTWARE\\Big");
         QVERIFY(expected.size() > 1000000);
 
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("out.reg"));
+        // A file that can be written in a folder where no temporary file can
+        // be made, by root neither: the export must not write it in place.
+        const bool unwritableFolder = target == u"unwritable folder";
+        const QString file = unwritableFolder ? orv::test::writableFileInUnwritableFolder()
+                                              : dir.filePath(QStringLiteral("out.reg"));
         QString written = file;  // the file that receives the export
-        const QByteArray earlier("earlier content\r\n");
+        const QByteArray earlier = unwritableFolder ? readFile(file) : QByteArray("earlier content\r\n");
         const QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-        if (target != u"new") {
+        if (target != u"new" && !unwritableFolder) {
             QVERIFY(orv::test::writeFile(file, earlier));
             QVERIFY(QFile::setPermissions(file, mode));
         }
@@ -446,8 +448,6 @@ private slots:
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         const QFileDevice::Permissions permissions = QFileInfo(written).permissions();
-        if (target == u"locked folder")
-            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
         QString error;
         bool ok = false;
@@ -457,7 +457,6 @@ private slots:
                 limit = std::make_unique<FileSizeLimit>(64 * 1024);
             ok = exportKeyToFile(QStringLiteral("HKLM\\SOFTWARE\\Big"), file, &error);
         }
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         QCOMPARE(ok, succeeds);
         const QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
