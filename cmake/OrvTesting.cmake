@@ -73,11 +73,15 @@ endfunction()
 # Builds one QtTest executable and registers it with CTest, labelled with its
 # folder and LABELS. Every test runs offscreen and against a registry store
 # and program folder of its own, so tests never touch the user's data and
-# can run in parallel.
+# can run in parallel. Every test program links Qt Widgets and is compiled
+# without optimisation, so that all of them compile alike and share one
+# precompiled header (OrvPrecompiled.cmake).
 function(orv_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS} orv_warnings)
+  target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets ${ARG_LIBS} orv_warnings)
+  orv_test_program_options(${name})
+  orv_precompile_test(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(scratch "${CMAKE_BINARY_DIR}/test-scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")  # Qt creates the runtime folder only inside an existing one

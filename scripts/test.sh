@@ -29,10 +29,14 @@ normal_dir=${ORV_BUILD_DIR:-build-test}
 asan_dir=${ORV_ASAN_BUILD_DIR:-build-asan}
 
 # The compiler cache keys paths relative to the checkout, so a clone in
-# another folder (CI clones afresh each time) still hits it.
+# another folder (CI clones afresh each time) still hits it. The files that
+# use a precompiled header are cached too: ccache needs to be told that it
+# cannot see the macros and time stamps inside one, and that one just made
+# is fine to use (cmake/OrvPrecompiled.cmake).
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 

@@ -105,9 +105,9 @@ bool joins(unsigned char lead, const unsigned char* p, std::size_t n)
     return validSequence(bytes, 1 + more, cp) > 1;
 }
 
-// Calls emit(unit) for every UTF-16 unit of the UTF-8 bytes.
+// Calls put(unit) for every UTF-16 unit of the UTF-8 bytes.
 template <typename Emit>
-void decode(std::string_view utf8, Emit emit)
+void decode(std::string_view utf8, Emit put)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
@@ -116,7 +116,7 @@ void decode(std::string_view utf8, Emit emit)
     std::size_t i = 0;
     while (i < n) {
         if (p[i] < 0x80) {
-            emit(static_cast<char16_t>(p[i]));
+            put(static_cast<char16_t>(p[i]));
             ++i;
             continue;
         }
@@ -124,10 +124,10 @@ void decode(std::string_view utf8, Emit emit)
         if (const std::size_t length = validSequence(p + i, n - i, cp)) {
             if (cp >= 0x10000) {
                 cp -= 0x10000;
-                emit(static_cast<char16_t>(0xD800 + (cp >> 10)));
-                emit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+                put(static_cast<char16_t>(0xD800 + (cp >> 10)));
+                put(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
             } else {
-                emit(static_cast<char16_t>(cp));
+                put(static_cast<char16_t>(cp));
             }
             i += length;
             continue;
@@ -146,12 +146,12 @@ void decode(std::string_view utf8, Emit emit)
                 taken = joins(static_cast<unsigned char>(unit - 0xDC00), p + i + 3, n - i - 3);
             }
             if (taken) {
-                emit(unit);
+                put(unit);
                 i += 3;
                 continue;
             }
         }
-        emit(static_cast<char16_t>(0xDC00 + p[i]));  // a byte that is not UTF-8
+        put(static_cast<char16_t>(0xDC00 + p[i]));  // a byte that is not UTF-8
         ++i;
     }
 }
