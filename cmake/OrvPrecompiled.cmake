@@ -23,7 +23,16 @@
 # "pch_defines,time_macros,include_file_mtime,include_file_ctime"
 # (scripts/test.sh sets it); clang's are made without a timestamp
 # (-fno-pch-timestamp, which CMake adds) so that ccache can hash them.
-option(ORV_PCH "Precompile Qt's headers (one set for the libraries, one for the tests)" ON)
+# On by default with GCC (the normal build); with clang (the sanitizer build)
+# -DORV_PCH=ON turns it on: its precompiled headers hold the build folder's
+# path, so ccache cannot share what uses them between clones in different
+# folders.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(orv_pch_default ON)
+else()
+  set(orv_pch_default OFF)
+endif()
+option(ORV_PCH "Precompile Qt's headers (one set for the libraries, one for the tests)" ${orv_pch_default})
 
 set(ORV_PCH_CORE_HEADERS
   <algorithm> <functional> <memory> <optional> <string> <string_view> <utility> <vector>
